@@ -111,6 +111,12 @@ bool isAcceptable(const QByteArray& block)
     return n > 0 && n % 4 == 0 && n >= 3 && n == lengthField(block, 0) + 2;
 }
 
+bool checksumHolds(const char* frame, int size)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(frame);
+    return CalcCRC(bytes, (size - 4) / 4) == qFromLittleEndian<uint32_t>(bytes + size - 4);
+}
+
 int minimumReplySize(uint8_t command, int recordSize, int nameTableSize)
 {
     switch (command) {
@@ -127,30 +133,85 @@ int minimumReplySize(uint8_t command, int recordSize, int nameTableSize)
     }
 }
 
+int largestReplySize(uint8_t command, int recordSize, int nameTableSize)
+{
+    // Whole words, the checksum word after the payload.
+    const auto frameOf = [](int payloadEnd) {
+        return (payloadEnd + 3) / 4 * 4 + 4;
+    };
+    switch (command) {
+    case cmdDevInfo:
+        return frameOf(8 + 65);
+    case cmdMatRead:
+        return frameOf(4 + nameTableSize);
+    case cmdArchHead:
+        return frameOf(8 + recordSize);
+    case cmdArchPage:
+        return frameOf(8 + 255 * recordSize);
+    default:
+        return 12;
+    }
+}
+
 std::vector<QByteArray> FrameAssembler::feed(const QByteArray& bytes)
 {
     std::vector<QByteArray> frames;
     m_buffer.append(bytes);
-    resync(0);
-    while (m_buffer.size() >= 3) {
+    for (;;) {
+        const int start = int(m_buffer.indexOf(char(FrameStart)));
+        skip(start < 0 ? int(m_buffer.size()) : start);
+        if (m_buffer.size() < 3)
+            break;
         const int size = lengthField(m_buffer, 0) + 2;
         if (!isPossibleFrameSize(size)) {
-            resync(1);
+            skip(1);
             continue;
         }
-        if (m_buffer.size() < size)
+        if (m_buffer.size() >= size) {
+            if (m_inStep || checksumHolds(m_buffer.constData(), size)) {
+                frames.push_back(m_buffer.left(size));
+                m_buffer.remove(0, size);
+                m_inStep = true;
+            } else {
+                skip(1);
+            }
+            continue;
+        }
+        // In step, an incomplete frame is a reply still arriving. After noise it may be a
+        // start byte in the noise: a whole frame further on shows that it was.
+        const int next = m_inStep ? -1 : findCheckedFrame(1);
+        if (next < 0)
             break;
-        frames.push_back(m_buffer.left(size));
-        m_buffer.remove(0, size);
-        resync(0);
+        skip(next);
     }
     return frames;
 }
 
-void FrameAssembler::resync(int from)
+void FrameAssembler::discardPartial()
 {
-    const int start = m_buffer.indexOf(char(FrameStart), from);
-    m_buffer.remove(0, start < 0 ? m_buffer.size() : start);
+    m_buffer.clear();
+    m_inStep = true;
+}
+
+void FrameAssembler::skip(int count)
+{
+    if (count <= 0)
+        return;
+    m_buffer.remove(0, count);
+    m_inStep = false;
+}
+
+int FrameAssembler::findCheckedFrame(int from) const
+{
+    const int available = int(m_buffer.size());
+    for (int at = int(m_buffer.indexOf(char(FrameStart), from)); at >= 0 && at + 3 <= available;
+         at = int(m_buffer.indexOf(char(FrameStart), at + 1))) {
+        const int size = lengthField(m_buffer, at) + 2;
+        if (isPossibleFrameSize(size) && at + size <= available &&
+            checksumHolds(m_buffer.constData() + at, size))
+            return at;
+    }
+    return -1;
 }
 
 } // namespace kadrel

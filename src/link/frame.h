@@ -8,7 +8,7 @@
 //   1       2     length = total frame length - 2
 //   3       1     command code (the reply carries the request's code)
 //   4       N-8   payload
-//   N-4     4     checksum over bytes 0 .. N-5 (CalcCRC), not verified on receipt
+//   N-4     4     checksum over bytes 0 .. N-5 (CalcCRC), verified only after noise
 //
 //   code  command          request                        reply payload
 //   1     cmdDevInfo       12 bytes                       TKadrelInfo at byte 8
@@ -43,6 +43,8 @@ constexpr int MinFrameSize = 8;
 // The largest page an instrument can send: 255 records of the largest model (96 bytes).
 constexpr int MaxFrameSize = 12 + 255 * 96;
 constexpr int MatWriteFrameSize = 304;
+// 115200 baud with 8N1 framing: ten bit times per byte.
+constexpr int WireBytesPerSecond = 11520;
 
 // Checksum over `count` little-endian 32-bit words: CRC-32/MPEG-2 with each word's bytes fed
 // most significant first.
@@ -64,13 +66,24 @@ QByteArray clockWriteRequest(const QDateTime& localTime);
 // its length field + 2. The start byte and the checksum are not examined.
 bool isAcceptable(const QByteArray& block);
 
+// Whether the last word of a whole frame of `size` bytes holds the checksum of the others.
+bool checksumHolds(const char* frame, int size);
+
 // The number of bytes a reply with this command code must hold to be read without running
 // past its end; 0 for codes that carry nothing to read. `recordSize` and `nameTableSize` are
 // the model's; the page size is checked against the record count separately.
 int minimumReplySize(uint8_t command, int recordSize, int nameTableSize);
 
-// Cuts complete frames off a byte stream by their length field. A length no frame can have
-// drops bytes up to the next start byte; whatever precedes a start byte is skipped.
+// The largest reply an instrument can send to a request with this command: a page of 255
+// records, the name table, the identification record, or an acknowledgement.
+int largestReplySize(uint8_t command, int recordSize, int nameTableSize);
+
+// Cuts complete frames off a byte stream by their length field. A frame that starts right
+// where the one before it ended (or starts the stream) is taken as it is, its checksum
+// unread, as the acceptance rule has it. Bytes that were not a frame put the assembler out of
+// step: until a frame's checksum holds again, a start byte whose frame fails the checksum is
+// passed over one byte at a time, and an incomplete one gives way to a whole frame found
+// further on, so that a start byte and a length in noise cannot swallow the reply behind them.
 class FrameAssembler
 {
 public:
@@ -78,13 +91,19 @@ public:
     std::vector<QByteArray> feed(const QByteArray& bytes);
     // True while an incomplete frame waits for more bytes.
     bool hasPartial() const { return !m_buffer.isEmpty(); }
-    // Forgets an incomplete frame, used when no further byte arrived in time.
-    void discardPartial() { m_buffer.clear(); }
+    // Forgets an incomplete frame, used when no further byte arrived in time; the next byte
+    // starts afresh.
+    void discardPartial();
 
 private:
-    void resync(int from);
+    // Drops `count` bytes that were not a frame.
+    void skip(int count);
+    // The offset of the first start byte after `from` that begins a whole frame whose
+    // checksum holds, or -1.
+    int findCheckedFrame(int from) const;
 
     QByteArray m_buffer;
+    bool m_inStep = true;
 };
 
 } // namespace kadrel
