@@ -134,7 +134,7 @@ TReadFigures ReadArchiveFromSimulator(TKadrelType model, int records, bool wireP
     figures.ProgramCpuSeconds = ThreadCpuSeconds() - cpuBefore;
     figures.Records = driver->GetArchReceived();
     figures.WireSeconds =
-        double(instrument.TrafficBytes() - bytesBefore) / double(sim::WireBytesPerSecond);
+        double(instrument.TrafficBytes() - bytesBefore) / double(WireBytesPerSecond);
     figures.Ok = figures.Records == records;
     driver->Disconnect();
     return figures;

@@ -45,13 +45,6 @@ TKadrelInfo defaultInfo(TKadrelType model)
     return info;
 }
 
-bool checksumHolds(const QByteArray& frame)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(frame.constData());
-    const int size = int(frame.size());
-    return CalcCRC(bytes, (size - 4) / 4) == qFromLittleEndian<uint32_t>(bytes + size - 4);
-}
-
 uint16_t wordAt(const QByteArray& frame, int offset)
 {
     return qFromLittleEndian<uint16_t>(frame.constData() + offset);
@@ -66,12 +59,20 @@ struct RawRecord : TArchEntry {
 
 } // namespace
 
+QByteArray FalseStart(int frameBytes)
+{
+    QByteArray bytes("\x13\x80\x00\x00\x5a\xa5\x3c", 7);
+    qToLittleEndian<uint16_t>(uint16_t(frameBytes - 2), bytes.data() + 2);
+    return bytes;
+}
+
 KadrelSimulator::KadrelSimulator(TKadrelType model, QObject* parent)
     : QObject(parent), m_model(model), m_line(new PtyLine(this)),
       m_shaper(new LineShaper(*m_line, this)), m_info(defaultInfo(model)),
       m_memory(ModelInfo(model) ? ModelInfo(model)->RecordSize : 0),
       m_nameTable(InstrumentNameTable(model))
 {
+    m_sinceFaults.start();
     connect(m_line, &PtyLine::received, this, &KadrelSimulator::onReceived);
     connect(m_line, &PtyLine::hungUp, this, &KadrelSimulator::hungUp);
 }
@@ -185,6 +186,7 @@ void KadrelSimulator::setFaults(const SimFaults& faults)
         m_heldReply.clear();
     }
     m_faults = faults;
+    m_sinceFaults.start();
     m_repliesSinceFaults = 0;
     m_shaper->setTiming(faults.timing);
 }
@@ -207,9 +209,12 @@ void KadrelSimulator::handleRequest(const QByteArray& frame)
         hangUp();
         return;
     }
+    const bool mute = m_faults.silent || m_sinceFaults.elapsed() < m_faults.answerAfterMs ||
+                      (m_faults.muteAfter >= 0 && m_repliesSinceFaults >= m_faults.muteAfter);
     // A request spoiled on the way, or too short for any command, is not understood, so not
     // answered.
-    if (m_faults.silent || frame.size() < MinRequestSize || !checksumHolds(frame))
+    if (mute || frame.size() < MinRequestSize ||
+        !checksumHolds(frame.constData(), int(frame.size())))
         return;
     const QByteArray reply = answer(frame);
     if (!reply.isEmpty())
@@ -288,7 +293,10 @@ void KadrelSimulator::deliver(const QByteArray& reply, int requestSize)
     const int number = ++m_repliesSinceFaults;
     if (number == m_faults.dropReply)
         return;
-    QByteArray bytes = m_faults.garbage + reply;
+    QByteArray bytes = m_faults.garbage;
+    if (m_faults.falseStart > 0)
+        bytes += FalseStart(m_faults.falseStart);
+    bytes += reply;
     if (number == m_faults.joinReply) {
         m_heldReply = bytes;
         return;
@@ -296,7 +304,7 @@ void KadrelSimulator::deliver(const QByteArray& reply, int requestSize)
     bytes.prepend(m_heldReply);
     m_heldReply.clear();
     m_replyBytes += bytes.size();
-    m_shaper->send(bytes, requestSize);
+    m_shaper->send(bytes, requestSize, number == m_faults.delayReply ? m_faults.delayMs : 0);
 }
 
 } // namespace kadrel::sim

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <optional>
 
@@ -19,17 +20,27 @@ namespace kadrel::sim
 
 class PtyLine;
 
-// Ways the line or the instrument fails. Reply numbers count from 1, from the moment the
-// faults were set.
+// Ways the line or the instrument fails. Reply numbers count from 1, and times from 0, from
+// the moment the faults were set.
 struct SimFaults {
-    LineTiming timing;         // chunks with gaps, or the wire's pace
-    QByteArray garbage;        // sent before every reply
-    int joinReply = 0;         // this reply is held back and sent together with the next
-    int dropReply = 0;         // this reply is never sent
+    LineTiming timing;  // chunks with gaps, or the wire's pace
+    QByteArray garbage; // sent before every reply
+    int falseStart = 0; // before every reply, noise with a start byte and a length
+                        // announcing a frame of this many bytes
+    int joinReply = 0;  // this reply is held back and sent together with the next
+    int dropReply = 0;  // this reply is never sent
+    int delayReply = 0; // this reply is sent `delayMs` late, the ones after it behind it
+    int delayMs = 0;
     bool silent = false;       // requests are read and never answered
+    int answerAfterMs = 0;     // requests that come sooner are read and not answered
+    int muteAfter = -1;        // after this many replies, requests are read and not answered
     int hangUpAfter = -1;      // after this many replies the next request unplugs the line
     bool headMismatch = false; // the head reply announces a head other than its record's
 };
+
+// The noise of SimFaults::falseStart: a start byte and the length of a frame of `frameBytes`
+// bytes, with other noise around them.
+QByteArray FalseStart(int frameBytes);
 
 class KadrelSimulator : public QObject
 {
@@ -108,6 +119,7 @@ private:
     int m_pageSize = 10;
     QDateTime m_clock;
     SimFaults m_faults;
+    QElapsedTimer m_sinceFaults;
     int m_repliesSinceFaults = 0;
     QByteArray m_heldReply;
     qint64 m_requestBytes = 0;

@@ -24,17 +24,18 @@ LineShaper::LineShaper(PtyLine& line, QObject* parent) : QObject(parent), m_line
     connect(&m_timer, &QTimer::timeout, this, &LineShaper::release);
 }
 
-void LineShaper::send(const QByteArray& bytes, int requestBytes)
+void LineShaper::send(const QByteArray& bytes, int requestBytes, int delayMs)
 {
     const qint64 now = m_clock.nsecsElapsed();
     const bool paced = m_timing.wirePaced;
-    if (!paced && m_timing.chunkBytes <= 0 && m_segments.empty()) {
+    if (!paced && m_timing.chunkBytes <= 0 && m_segments.empty() && delayMs <= 0) {
         m_line.write(bytes);
         return;
     }
     qint64 start = m_segments.empty() ? now : std::max(now, m_segments.back().dueNs);
     if (paced)
         start = std::max(now + wireNs(requestBytes), m_lineFreeNs);
+    start += qint64(std::max(0, delayMs)) * 1000000;
     const int piece = m_timing.chunkBytes > 0 ? m_timing.chunkBytes
                       : paced                 ? PacedPieceBytes
                                               : int(bytes.size());

@@ -2,6 +2,8 @@
 // at the pace of the instrument's 115200-baud wire.
 #pragma once
 
+#include "link/frame.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -12,9 +14,6 @@ namespace kadrel::sim
 {
 
 class PtyLine;
-
-// 115200 baud with 8N1 framing: ten bit times per byte.
-constexpr int WireBytesPerSecond = 11520;
 
 struct LineTiming {
     int chunkBytes = 0; // 0: a reply is not split
@@ -30,9 +29,9 @@ public:
 
     void setTiming(const LineTiming& timing) { m_timing = timing; }
 
-    // Sends one reply. With wire pacing the reply starts once the request of
-    // `requestBytes` bytes would have crossed the wire, and no earlier reply is overtaken.
-    void send(const QByteArray& bytes, int requestBytes);
+    // Sends one reply, `delayMs` late. With wire pacing the reply starts once the request of
+    // `requestBytes` bytes would have crossed the wire. No earlier reply is overtaken.
+    void send(const QByteArray& bytes, int requestBytes, int delayMs = 0);
 
     // Forgets whatever has not reached the line yet.
     void clear();

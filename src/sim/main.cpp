@@ -100,9 +100,20 @@ int main(int argc, char* argv[])
         {"chunk", "Send replies in chunks of this many bytes.", "bytes"},
         {"gap", "Pause between chunks, milliseconds.", "ms", "0"},
         {"garbage", "Bytes of noise before every reply.", "bytes"},
+        {"false-start",
+         "Noise with a start byte and the length of a frame of this many bytes (8 to 24492, a "
+         "multiple of 4) before every reply.",
+         "bytes"},
         {"join", "Hold the K-th reply back and send it with the next.", "K"},
         {"drop", "Never send the K-th reply.", "K"},
+        {"delay-reply", "Send the K-th reply late (see --delay), the ones after it behind it.",
+         "K"},
+        {"delay", "How late the reply of --delay-reply comes, milliseconds (default 2000).", "ms",
+         "2000"},
         {"silent", "Read requests and never answer."},
+        {"answer-after", "Leave requests unanswered for this many milliseconds after the start.",
+         "ms"},
+        {"mute-after", "Answer K requests, then read requests and never answer.", "K"},
         {"hang-up-after", "Unplug at the first request after K replies.", "K"},
         {"wire-pace", "Send at the pace of the 115200-baud wire (11520 bytes per second)."},
         {"head-mismatch", "Announce a head other than the head record's position."},
@@ -145,10 +156,24 @@ int main(int argc, char* argv[])
     faults.timing.wirePaced = parser.isSet("wire-pace");
     if (parser.isSet("garbage"))
         faults.garbage = noise(intOption(parser, "garbage", 0, 4096));
+    if (parser.isSet("false-start")) {
+        faults.falseStart =
+            intOption(parser, "false-start", kadrel::MinFrameSize, kadrel::MaxFrameSize);
+        if (faults.falseStart % 4 != 0)
+            fail(QStringLiteral("--false-start takes a multiple of 4"));
+    }
     if (parser.isSet("join"))
         faults.joinReply = intOption(parser, "join", 1, 1 << 30);
     if (parser.isSet("drop"))
         faults.dropReply = intOption(parser, "drop", 1, 1 << 30);
+    if (parser.isSet("delay-reply")) {
+        faults.delayReply = intOption(parser, "delay-reply", 1, 1 << 30);
+        faults.delayMs = intOption(parser, "delay", 0, 600000);
+    }
+    if (parser.isSet("answer-after"))
+        faults.answerAfterMs = intOption(parser, "answer-after", 0, 1 << 30);
+    if (parser.isSet("mute-after"))
+        faults.muteAfter = intOption(parser, "mute-after", 0, 1 << 30);
     if (parser.isSet("hang-up-after"))
         faults.hangUpAfter = intOption(parser, "hang-up-after", 0, 1 << 30);
     faults.silent = parser.isSet("silent");

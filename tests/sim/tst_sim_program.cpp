@@ -57,6 +57,7 @@ private slots:
         QTest::newRow("serial letter O") << QStringList{"--serial", "O001"};
         QTest::newRow("too many records") << QStringList{"--count", "65536"};
         QTest::newRow("page of 256") << QStringList{"--page-size", "256"};
+        QTest::newRow("false start of no frame size") << QStringList{"--false-start", "10"};
         QTest::newRow("missing file") << QStringList{"--file", "/nonexistent/a.kadrel1an"};
         QTest::newRow("file of no model") << QStringList{"--file", "archive.txt"};
     }
