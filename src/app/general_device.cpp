@@ -57,6 +57,36 @@ void TMainForm::OperationCompleted(TOperationType op)
             ShowReadRecords();
         break;
     }
+    case otNoAnswer:
+        ShowNoAnswer(ActiveDriver->GetFailedOperation());
+        break;
+    }
+}
+
+void TMainForm::ShowNoAnswer(TOperationType failed)
+{
+    const int lang = Config.Lang;
+    switch (failed) {
+    case otArchReadComplete:
+        // The read ends as an unplugged one does: what came is on show and can be saved.
+        SetStatusText(Message(msgNoAnswerRead, lang) +
+                      QString::number(ActiveDriver->GetArchReceived()));
+        ShowReadRecords();
+        break;
+    case otClockWrite:
+        // The read that was to follow the clock is not started on an instrument this silent.
+        isReadAfterClockWrite = false;
+        SetStatusText(Message(msgNoAnswerClock, lang));
+        break;
+    case otMatRead:
+        SetStatusText(Message(msgNoAnswerTitlesRead, lang));
+        break;
+    case otMatWrite:
+        SetStatusText(Message(msgNoAnswerTitlesWrite, lang));
+        break;
+    default:
+        SetStatusText(Message(msgNoAnswerConnect, lang));
+        break;
     }
 }
 

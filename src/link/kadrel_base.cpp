@@ -1,6 +1,7 @@
 #include "link/kadrel_base.h"
 
 #include "link/com_port.h"
+#include "link/reply_deadlines.h"
 
 #include <QDateTime>
 #include <QtEndian>
@@ -62,7 +63,9 @@ void deletePortLater(kadrel::ComPort* port)
 
 } // namespace
 
-TKadrelBase::TKadrelBase() : fComPort(new kadrel::ComPort, &deletePortLater)
+TKadrelBase::TKadrelBase()
+    : fComPort(new kadrel::ComPort, &deletePortLater),
+      fReplies(new kadrel::ReplyDeadlines(fComPort.get()))
 {
     fDevInfo.DevType = devUnknown;
     fDevInfo.DevVersion = 0;
@@ -76,11 +79,20 @@ TKadrelBase::TKadrelBase() : fComPort(new kadrel::ComPort, &deletePortLater)
         const auto keepAlive = weak_from_this().lock();
         ComPortException();
     });
+    QObject::connect(fReplies, &kadrel::ReplyDeadlines::repeat, fComPort.get(),
+                     [this](const QByteArray& frame) { fComPort->write(frame); });
+    QObject::connect(fReplies, &kadrel::ReplyDeadlines::unanswered, fComPort.get(),
+                     [this](uint8_t command) {
+                         const auto keepAlive = weak_from_this().lock();
+                         ReplyMissing(command);
+                     });
 }
 
 TKadrelBase::~TKadrelBase()
 {
     ClearArchive();
+    QObject::disconnect(fReplies, nullptr, nullptr, nullptr);
+    fReplies->clear();
     QObject::disconnect(fComPort.get(), nullptr, nullptr, nullptr);
     fComPort->close();
 }
@@ -88,6 +100,7 @@ TKadrelBase::~TKadrelBase()
 bool TKadrelBase::Connect(const QString& Port)
 {
     if (Port == fComPort->portName()) {
+        StopWaiting();
         fComPort->close();
         fComPort->open();
         SendDevInfoRequest();
@@ -97,6 +110,7 @@ bool TKadrelBase::Connect(const QString& Port)
     if (!kadrel::ComPort::probe(Port))
         return false;
     // A driver that merges a second instrument still holds the first one's port.
+    StopWaiting();
     fComPort->close();
     fComPort->setPortName(Port);
     fComPort->open();
@@ -106,7 +120,13 @@ bool TKadrelBase::Connect(const QString& Port)
 
 void TKadrelBase::Disconnect()
 {
+    StopWaiting();
     fComPort->close();
+}
+
+void TKadrelBase::SetReplyTimeout(int ms)
+{
+    fReplies->setMarginMs(ms);
 }
 
 void TKadrelBase::SynchronyzeClock()
@@ -116,7 +136,12 @@ void TKadrelBase::SynchronyzeClock()
 
 void TKadrelBase::ReadArchive()
 {
+    // A read that did not reach its total (ended by an empty page or a head elsewhere, or
+    // still running) counted records that never came; the new one counts from those held.
+    fReplies->forget(kadrel::cmdArchPage);
+    fArchTotal = uint16_t(fArchive.size());
     fArchStart = fArchTotal;
+    fReadIndexes.reset();
     SendArchHeadRequest();
 }
 
@@ -226,7 +251,52 @@ void TKadrelBase::Raise(TOperationType op)
 
 void TKadrelBase::ComPortException()
 {
+    StopWaiting();
     Raise(otDevDisconnected);
+}
+
+void TKadrelBase::ReplyMissing(uint8_t command)
+{
+    switch (command) {
+    case kadrel::cmdArchHead:
+    case kadrel::cmdArchPage:
+        EndRead();
+        fFailedOperation = otArchReadComplete;
+        break;
+    case kadrel::cmdMatRead:
+        fFailedOperation = otMatRead;
+        break;
+    case kadrel::cmdMatWrite:
+        fFailedOperation = otMatWrite;
+        break;
+    case kadrel::cmdClockWrite:
+        fFailedOperation = otClockWrite;
+        break;
+    default:
+        fFailedOperation = otDevConnect;
+        break;
+    }
+    Raise(otNoAnswer);
+}
+
+bool TKadrelBase::IsReading() const
+{
+    return fReplies->isWaiting(kadrel::cmdArchHead) || fReplies->isWaiting(kadrel::cmdArchPage);
+}
+
+void TKadrelBase::EndRead()
+{
+    fReplies->forget(kadrel::cmdArchHead);
+    fReplies->forget(kadrel::cmdArchPage);
+    // What the read expects is what it received, so its counters tell how far it came.
+    fArchTotal = uint16_t(fArchive.size());
+}
+
+void TKadrelBase::StopWaiting()
+{
+    if (IsReading())
+        EndRead();
+    fReplies->clear();
 }
 
 void TKadrelBase::ComPortRxBuf(const QByteArray& frame)
@@ -236,19 +306,21 @@ void TKadrelBase::ComPortRxBuf(const QByteArray& frame)
     const uint8_t command = uint8_t(frame[3]);
     switch (command) {
     case kadrel::cmdDevInfo:
-        if (frame.size() < kadrel::minimumReplySize(command, 0, 0))
+        if (frame.size() < kadrel::minimumReplySize(command, 0, 0) || !fReplies->take(command))
             return;
         std::memcpy(&fDevInfo, frame.constData() + 8, sizeof fDevInfo);
         Raise(otDevConnect);
         break;
     case kadrel::cmdMatWrite:
-        Raise(otMatWrite);
+        if (fReplies->take(command))
+            Raise(otMatWrite);
         break;
     case kadrel::cmdResultDelete:
         Raise(otResultDelete);
         break;
     case kadrel::cmdClockWrite:
-        Raise(otClockWrite);
+        if (fReplies->take(command))
+            Raise(otClockWrite);
         break;
     default:
         ReceiveModelReply(frame);
@@ -266,11 +338,14 @@ void TKadrelBase::ReceiveModelReply(const QByteArray& frame)
         return;
     switch (command) {
     case kadrel::cmdMatRead:
+        if (!fReplies->take(command))
+            return;
         std::memcpy(NameTable(), frame.constData() + 4, NameTableSize());
         Raise(otMatRead);
         break;
     case kadrel::cmdArchHead:
-        ReceiveArchHead(frame);
+        if (fReplies->take(command))
+            ReceiveArchHead(frame);
         break;
     case kadrel::cmdArchPage:
         ReceiveArchPage(frame);
@@ -298,6 +373,7 @@ void TKadrelBase::ReceiveArchHead(const QByteArray& frame)
         Raise(otArchReadComplete);
         return;
     }
+    fReadIndexes.set(fArchHead);
     fArchive.push_back(std::move(entry));
     if (fArchTotal <= 1) {
         fArchStart = 0;
@@ -310,15 +386,28 @@ void TKadrelBase::ReceiveArchHead(const QByteArray& frame)
 void TKadrelBase::ReceiveArchPage(const QByteArray& frame)
 {
     const int count = uint8_t(frame[4]);
+    const int recordSize = RecordSize();
+    if (frame.size() < 8 + count * recordSize)
+        return;
+    const auto absIndexAt = [&frame, recordSize](int i) {
+        return qFromLittleEndian<uint16_t>(frame.constData() + 8 + i * recordSize + 2);
+    };
+    // A page that starts with a record this read already brought is a late copy of one used
+    // before, whose request was repeated; it would add its records twice.
+    if (count > 0 && fReadIndexes.test(absIndexAt(0))) {
+        fReplies->discard(kadrel::cmdArchPage);
+        return;
+    }
+    if (!fReplies->take(kadrel::cmdArchPage))
+        return;
     if (count == 0) {
         Raise(otArchReadComplete);
         return;
     }
-    const int recordSize = RecordSize();
-    if (frame.size() < 8 + count * recordSize)
-        return;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        fReadIndexes.set(absIndexAt(i));
         fArchive.push_back(EntryFrom(frame, 8 + i * recordSize));
+    }
     if (uint16_t(fArchive.size()) == fArchTotal) {
         fArchLastReaded = uint16_t(fArchTotal - fArchStart);
         fArchStart = 0;
@@ -331,6 +420,11 @@ void TKadrelBase::ReceiveArchPage(const QByteArray& frame)
 
 void TKadrelBase::SendFrame(const QByteArray& frame)
 {
+    const auto command = uint8_t(frame[3]);
+    // A deletion is never sent twice: its acknowledgement may be what was lost, and a second
+    // request would delete the next records. A closed port reports the write as a failure.
+    if (fComPort->isOpen() && command != kadrel::cmdResultDelete)
+        fReplies->sent(frame, kadrel::largestReplySize(command, RecordSize(), NameTableSize()));
     fComPort->write(frame);
 }
 

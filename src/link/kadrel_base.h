@@ -1,17 +1,20 @@
 // The driver every instrument model derives from: it owns the port, identifies the
-// instrument, sends the requests, reads the archive page by page and keeps the record list.
-// Models say only what differs: record size, record type, name table and their tables.
+// instrument, sends the requests (again when a reply is late), reads the archive page by page
+// and keeps the record list. Models say only what differs: record size, record type, name
+// table and their tables.
 #pragma once
 
 #include "link/kadrel_driver.h"
 
 #include <QStringList>
+#include <bitset>
 #include <vector>
 
 namespace kadrel
 {
 class ComPort;
-}
+class ReplyDeadlines;
+} // namespace kadrel
 
 using TArchiveList = std::vector<std::unique_ptr<TArchEntry>>;
 
@@ -51,6 +54,11 @@ public:
     uint16_t GetArchExpected() override { return uint16_t(fArchTotal - fArchStart); }
     uint16_t GetArchReceived() override { return uint16_t(fArchive.size() - fArchStart); }
     QString GetPortName() override;
+    TOperationType GetFailedOperation() override { return fFailedOperation; }
+
+    // How long a request waits for its reply beyond the wire time of the largest reply it can
+    // bring (1 s unless set); then it is sent again, up to 3 times, before otNoAnswer.
+    void SetReplyTimeout(int ms);
 
     // Shared by every model; a model overrides them only where it behaves differently.
     QString GetComment(int Index) override;
@@ -86,6 +94,7 @@ protected:
     virtual int NameTableSize() const { return 0; }
     virtual uint8_t* NameTable() { return nullptr; }
 
+    // Sends a request; every request but a deletion waits for its reply with a deadline.
     void SendFrame(const QByteArray& frame);
     void SendDevInfoRequest();
     void SendMatReadRequest();
@@ -108,8 +117,20 @@ protected:
     uint16_t fArchLastReaded = 0;
 
 private:
+    void ReplyMissing(uint8_t command);
+    bool IsReading() const;
+    // A read that will not reach its total ends with the records that came.
+    void EndRead();
+    // Nothing more is awaited: the port is closed, failed or opened anew.
+    void StopWaiting();
     void ReceiveModelReply(const QByteArray& frame);
     void ReceiveArchHead(const QByteArray& frame);
     void ReceiveArchPage(const QByteArray& frame);
     std::unique_ptr<TArchEntry> EntryFrom(const QByteArray& frame, int offset) const;
+
+    // Owned by the port, whose deletion may have to wait for the event loop.
+    kadrel::ReplyDeadlines* fReplies;
+    TOperationType fFailedOperation = otDevConnect;
+    // The AbsIndex of every record the current read brought.
+    std::bitset<65536> fReadIndexes;
 };

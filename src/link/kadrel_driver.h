@@ -59,6 +59,9 @@ public:
     virtual uint16_t GetArchExpected() = 0;
     virtual uint16_t GetArchReceived() = 0;
     virtual QString GetPortName() = 0;
+    // The operation the last otNoAnswer ended, as the event it would have completed with:
+    // otDevConnect, otArchReadComplete, otMatRead, otMatWrite or otClockWrite.
+    virtual TOperationType GetFailedOperation() = 0;
 };
 
 using IKadrelPtr = std::shared_ptr<IKadrel>;

@@ -20,7 +20,9 @@ enum TOperationType : uint8_t {
     otMatWrite,
     otClockWrite,
     otResultDelete,
-    otDevDisconnected
+    otDevDisconnected,
+    // A request went unanswered through its repeats; GetFailedOperation tells which.
+    otNoAnswer
 };
 
 // Completion callback of every instrument operation.

@@ -34,6 +34,15 @@ const char* const MessageTable[MessageCount][2] = {
     {"Комментарий", "Comment"},
     {"Записать изменения в прибор?", "Write changes to device?"},
     {"Объединить результаты из файлов/приборов?", "Merge results from files/devices?"},
+    {"Прибор не отвечает; прочитано записей: ", "The instrument does not answer; records read: "},
+    {"Прибор не отвечает; подключение не выполнено",
+     "The instrument does not answer; not connected"},
+    {"Прибор не отвечает; часы не синхронизованы",
+     "The instrument does not answer; clock not synced"},
+    {"Прибор не отвечает; названия не прочитаны",
+     "The instrument does not answer; titles not read"},
+    {"Прибор не отвечает; названия не записаны",
+     "The instrument does not answer; titles not written"},
 };
 
 } // namespace

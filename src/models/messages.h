@@ -34,6 +34,11 @@ enum TMessage {
     msgComment,
     msgWriteChanges,
     msgMerge,
+    msgNoAnswerRead,
+    msgNoAnswerConnect,
+    msgNoAnswerClock,
+    msgNoAnswerTitlesRead,
+    msgNoAnswerTitlesWrite,
     MessageCount
 };
 

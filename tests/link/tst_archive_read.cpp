@@ -2,6 +2,7 @@
 // identification, the archive head and pages, restarted and repeated reads, faults of the
 // line, the name table, the clock and deletion on the instrument.
 #include "link/frame.h"
+#include "link/reply_deadlines.h"
 #include "sim/kadrel_simulator.h"
 #include "test_model.h"
 
@@ -176,7 +177,9 @@ private slots:
         QCOMPARE(driver->ArchLastReaded(), uint16_t(0));
     }
 
-    void restartAfterLostReply()
+    // Read pressed again while a page is awaited: the waiting read ends, and the new one
+    // counts from the records held, so its progress and summary are right.
+    void restartWhileWaiting()
     {
         QVERIFY(start(25));
         SimFaults faults;
@@ -188,14 +191,19 @@ private slots:
         QCOMPARE(log.events, QList<TOperationType>{otDevConnect});
         QCOMPARE(driver->Archive().size(), size_t(1));
 
-        // The repeated read cannot reach its total, which counted the missing records.
         QVERIFY(read());
-        QCOMPARE(log.count(otArchReadContinue), 3);
+        QCOMPARE(log.progress, (QList<QPair<int, int>>{{25, 11}, {25, 21}}));
         QCOMPARE(driver->Archive().size(), size_t(26));
+        QCOMPARE(driver->ArchLastReaded(), uint16_t(25));
         const TArchDupStat stat = driver->RemoveDuplicates();
         QCOMPARE(stat.Duplicates, 1);
         QCOMPARE(stat.Uniquie, 25);
+        QCOMPARE(stat.New, 24);
         QCOMPARE(driver->Records(), sim->memory().bytes());
+        // The page request given up for the new read is not sent again.
+        QTest::qWait(ReplyDeadlines::DefaultMarginMs + 2500);
+        QCOMPARE(log.count(otNoAnswer), 0);
+        QCOMPARE(commands().count(cmdArchPage), 4);
     }
 
     void readTwice()

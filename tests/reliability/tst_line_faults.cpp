@@ -1,6 +1,7 @@
 // Faults on the line and at the instrument, each survived without losing a record: replies
-// split anywhere, joined, surrounded by noise or lost, an instrument unplugged in the middle
-// of a read, silent, busy or vanishing during the scan, and a burst of plugging.
+// split anywhere, joined, surrounded by noise or lost (and asked for again), an instrument
+// unplugged in the middle of a read, silent, busy or vanishing during the scan, and a burst
+// of plugging.
 #include "reliability_fixture.h"
 
 #include "link/frame.h"
@@ -165,12 +166,12 @@ private slots:
         QTest::newRow("chunks of 7, 3 ms apart") << 7 << 3 << false << QByteArray() << 0 << 0;
         QTest::newRow("the wire's pace") << 0 << 0 << true << QByteArray() << 0 << 0;
         QTest::newRow("noise before and between replies") << 0 << 0 << false << noise << 0 << 0;
-        QTest::newRow("a page lost, read again") << 0 << 0 << false << QByteArray() << 5 << 0;
-        QTest::newRow("the first page lost in a split line, read again")
+        QTest::newRow("a page lost") << 0 << 0 << false << QByteArray() << 5 << 0;
+        QTest::newRow("the first page lost in a split line")
             << 5 << 1 << false << QByteArray() << 4 << 0;
-        QTest::newRow("the head reply joined to the next, read again")
+        QTest::newRow("the head reply joined to the next")
             << 0 << 0 << false << QByteArray() << 0 << 3;
-        QTest::newRow("noise and a lost page, read again") << 0 << 0 << false << noise << 6 << 0;
+        QTest::newRow("noise and a lost page") << 0 << 0 << false << noise << 6 << 0;
     }
 
     void readThroughFaults()
@@ -190,17 +191,11 @@ private slots:
         instrument->setFaults(faults);
 
         m_rig->start();
-        const int stalledAt = std::max(dropReply, joinReply);
-        if (stalledAt > 0) {
-            // The read waits for a reply that does not come; nothing is shown meanwhile.
-            QVERIFY(m_rig->waitFor([&] { return instrument->requestCount() >= stalledAt; }));
-            QTest::qWait(300);
-            QCOMPARE(m_rig->Shown->count(), 0);
-            QCOMPARE(m_rig->status(), QStringLiteral("Archive is being read..."));
-            m_rig->trigger("ActionRead");
-        }
+        // A reply lost or held back is asked for again once its deadline has passed, and
+        // whatever arrives twice is used once.
         QVERIFY(m_rig->waitForArchives(1));
-        QVERIFY2(m_rig->status().startsWith("Archive readed: "), qPrintable(m_rig->status()));
+        QCOMPARE(m_rig->status(),
+                 QStringLiteral("Archive readed: 0 duplicate, 25 unique, 25 new entries. "));
         expectWholeArchive(instrument, "AN-A005");
     }
 
