@@ -108,8 +108,18 @@ void ComPort::onPortError(QSerialPort::SerialPortError code)
 
 void ComPort::reportError()
 {
-    // Delivered from the event loop, never from inside the call that failed.
-    QMetaObject::invokeMethod(this, &ComPort::error, Qt::QueuedConnection);
+    // Delivered from the event loop, never from inside the call that failed; whatever else
+    // fails before then is the same failure.
+    if (m_errorQueued)
+        return;
+    m_errorQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_errorQueued = false;
+            emit error();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace kadrel

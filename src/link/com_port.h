@@ -1,5 +1,7 @@
 // The instrument's serial port: 115200 baud 8N1 over QSerialPort, delivering whole frames
-// and one error event per failure on the thread that owns it.
+// and one error event per failure on the thread that owns it: the reports a failed operation
+// makes on its way (the port layer's error, the open that did not happen, the write to the
+// port it left closed) come out as one.
 #pragma once
 
 #include "link/frame.h"
@@ -47,6 +49,7 @@ private:
     QString m_portName;
     FrameAssembler m_assembler;
     QTimer m_staleTimer;
+    bool m_errorQueued = false;
 };
 
 } // namespace kadrel
