@@ -196,15 +196,22 @@ void TKadrelBase::SetComment(int Index, const QString& Value)
 void TKadrelBase::RemoveResults(int Start, int Count, bool FromDevice)
 {
     const int size = int(fArchive.size());
+    if (FromDevice) {
+        // The instrument is asked to delete only records the list holds, and the list loses
+        // exactly those; a range reaching outside it is refused whole.
+        if (Count <= 0 || Start < 0 || Start >= size || Count > size - Start)
+            return;
+        SendResultDelete(fArchive[Start]->Base().AbsIndex, uint16_t(Count));
+        fArchive.erase(fArchive.begin() + Start, fArchive.begin() + Start + Count);
+        fArchTotal = uint16_t(fArchive.size());
+        return;
+    }
     if (Start >= 0 && Start < size) {
-        if (FromDevice)
-            SendResultDelete(fArchive[Start]->Base().AbsIndex, uint16_t(Count));
         const int removed = std::clamp(Count, 0, size - Start);
         fArchive.erase(fArchive.begin() + Start, fArchive.begin() + Start + removed);
     }
     fArchTotal = uint16_t(fArchive.size());
-    if (!FromDevice)
-        Raise(otResultDelete);
+    Raise(otResultDelete);
 }
 
 TArchDupStat TKadrelBase::RemoveDuplicates()
