@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 namespace
 {
@@ -46,12 +47,15 @@ private:
 
 TPortDiscovery::TPortDiscovery(IDiscoveryHost& host, TDriverFactory driverFactory, QObject* parent)
     : QObject(parent), m_host(host), m_driverFactory(std::move(driverFactory)),
-      m_devChangeTimer(new QTimer(this))
+      m_devChangeTimer(new QTimer(this)), m_retryTimer(new QTimer(this))
 {
     m_devChangeTimer->setObjectName(QStringLiteral("DevChangeTimer"));
     m_devChangeTimer->setSingleShot(true);
     m_devChangeTimer->setInterval(DevChangeDelayMs);
     connect(m_devChangeTimer, &QTimer::timeout, this, &TPortDiscovery::DevChangeTimerTimer);
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, &TPortDiscovery::RetryDuePorts);
+    m_clock.start();
     connect(&m_monitor, &TDeviceMonitor::deviceChanged, this, &TPortDiscovery::OnDeviceChange);
 }
 
@@ -87,13 +91,16 @@ void TPortDiscovery::ScanPorts()
     box.SetItemIndex(-1);
 
     m_unlisted.clear();
+    m_silent.clear();
     const QStringList ports = EnumPorts();
     for (const QString& port : ports) {
         // Start-up names stay Russian whatever the interface language.
-        if (const auto assoc = Identify(port, ruRU))
+        if (const auto assoc = Identify(port, ruRU)) {
             box.Add(assoc->Name, *assoc);
-        else
+        } else {
             m_unlisted.append(port);
+            AddSilentPort(port);
+        }
     }
     if (ports.isEmpty() || m_host.IsLoadTypeFile())
         return;
@@ -117,15 +124,27 @@ void TPortDiscovery::DevChangeTimerTimer()
         m_changePending = true;
         return;
     }
+    QStringList silentBefore;
+    for (const TSilentPort& silent : std::as_const(m_silent))
+        silentBefore.append(silent.Port);
     const TPortDiff diff = DiffPorts();
-    if (diff.Change == 0)
-        return;
-    const int knownBefore = KnownPortCount();
-    PortChanged(diff.Port, diff.Change > 0);
-    // Several ports changed in one burst: the next one is handled in a run of its own. A run
-    // that changed nothing is not repeated, so this cannot go round forever.
-    if (KnownPortCount() != knownBefore && DiffPorts().Change != 0)
-        m_devChangeTimer->start();
+    if (diff.Change != 0) {
+        const int knownBefore = KnownPortCount();
+        PortChanged(diff.Port, diff.Change > 0);
+        // Several ports changed in one burst: the next one is handled in a run of its own. A
+        // run that changed nothing is not repeated, so this cannot go round forever.
+        if (KnownPortCount() != knownBefore && DiffPorts().Change != 0)
+            m_devChangeTimer->start();
+    }
+    // A device change may be what a silent instrument was waiting for. A port that has just
+    // failed in this run is not asked twice.
+    for (const QString& port : std::as_const(silentBefore)) {
+        const bool stillSilent =
+            std::any_of(m_silent.cbegin(), m_silent.cend(),
+                        [&port](const TSilentPort& s) { return s.Port == port; });
+        if (stillSilent)
+            RetryPort(port);
+    }
 }
 
 TPortDiff TPortDiscovery::DiffPorts() const
@@ -148,18 +167,17 @@ void TPortDiscovery::PortChanged(const QString& port, bool added)
     if (added) {
         // A port that cannot be opened or does not answer still gets an entry, an inert one:
         // its text is empty, so choosing it does nothing. It keeps its port name so that its
-        // removal is matched to it and not to another entry.
-        TKadrelPortAssoc assoc = Identify(port, m_host.ConfigLang())
-                                     .value_or(TKadrelPortAssoc{port, QString(), devUnknown});
-        box.Add(assoc.Name, assoc);
-        if (box.ItemIndex() < 0 && !m_host.IsLoadTypeFile()) {
-            box.SetItemIndex(0);
-            sDevSelectBoxChange();
-        }
-        if (box.Count() > 1 && !box.DroppedDown())
-            box.DropDown();
+        // removal is matched to it and not to another entry. It is asked again later.
+        const auto identified = Identify(port, m_host.ConfigLang());
+        if (identified)
+            ForgetSilentPort(port);
+        else
+            AddSilentPort(port);
+        ListPort(identified.value_or(TKadrelPortAssoc{port, QString(), devUnknown}));
         return;
     }
+
+    ForgetSilentPort(port);
 
     for (int i = 0; i < box.Count(); ++i) {
         if (box.Assoc(i).Port == port) {
@@ -244,7 +262,7 @@ bool TPortDiscovery::WaitForIdentity(IKadrel& driver)
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     driver.SetCallback([&loop](TOperationType op) {
-        if (op == otDevConnect || op == otDevDisconnected)
+        if (op == otDevConnect || op == otDevDisconnected || op == otNoAnswer)
             loop.quit();
     });
     deadline.start(IdentifyTimeoutMs);
@@ -282,8 +300,100 @@ int TPortDiscovery::KnownPortCount() const
 
 void TPortDiscovery::LeaveBusy()
 {
-    if (--m_busy > 0 || !m_changePending)
+    if (--m_busy > 0)
         return;
-    m_changePending = false;
-    m_devChangeTimer->start();
+    if (m_changePending) {
+        m_changePending = false;
+        m_devChangeTimer->start();
+    }
+    if (m_retryPending) {
+        m_retryPending = false;
+        m_retryTimer->start(0);
+    }
+}
+
+void TPortDiscovery::ListPort(const TKadrelPortAssoc& assoc)
+{
+    IDevSelectBox& box = m_host.DevSelectBox();
+    box.Add(assoc.Name, assoc);
+    if (box.ItemIndex() < 0 && !m_host.IsLoadTypeFile()) {
+        box.SetItemIndex(0);
+        sDevSelectBoxChange();
+    }
+    if (box.Count() > 1 && !box.DroppedDown())
+        box.DropDown();
+}
+
+void TPortDiscovery::AddSilentPort(const QString& port)
+{
+    ForgetSilentPort(port);
+    m_silent.append({port, 0, m_clock.elapsed() + RetryDelaysMs[0]});
+    ScheduleRetry();
+}
+
+void TPortDiscovery::ForgetSilentPort(const QString& port)
+{
+    m_silent.removeIf([&port](const TSilentPort& silent) { return silent.Port == port; });
+    ScheduleRetry();
+}
+
+void TPortDiscovery::ScheduleRetry()
+{
+    qint64 next = -1;
+    for (const TSilentPort& silent : std::as_const(m_silent)) {
+        if (silent.DueMs >= 0 && (next < 0 || silent.DueMs < next))
+            next = silent.DueMs;
+    }
+    if (next < 0)
+        m_retryTimer->stop();
+    else
+        m_retryTimer->start(int(std::max<qint64>(0, next - m_clock.elapsed())));
+}
+
+void TPortDiscovery::RetryDuePorts()
+{
+    if (m_busy > 0) {
+        m_retryPending = true;
+        return;
+    }
+    QStringList due;
+    for (const TSilentPort& silent : std::as_const(m_silent)) {
+        if (silent.DueMs >= 0 && silent.DueMs <= m_clock.elapsed())
+            due.append(silent.Port);
+    }
+    for (const QString& port : std::as_const(due)) {
+        if (RetryPort(port))
+            continue;
+        for (TSilentPort& silent : m_silent) {
+            if (silent.Port != port)
+                continue;
+            ++silent.Retries;
+            silent.DueMs = silent.Retries < int(RetryDelaysMs.size())
+                               ? m_clock.elapsed() + RetryDelaysMs[size_t(silent.Retries)]
+                               : -1;
+        }
+    }
+    ScheduleRetry();
+}
+
+bool TPortDiscovery::RetryPort(const QString& port)
+{
+    const TBusy busy(*this);
+    if (!EnumPorts().contains(port))
+        return false;
+    const auto assoc = Identify(port, m_host.ConfigLang());
+    if (!assoc)
+        return false;
+    // Listed as if just plugged in, in place of its inert entry or its absence.
+    ForgetSilentPort(port);
+    m_unlisted.removeAll(port);
+    IDevSelectBox& box = m_host.DevSelectBox();
+    for (int i = 0; i < box.Count(); ++i) {
+        if (box.Assoc(i).Port == port) {
+            RemoveEntry(i);
+            break;
+        }
+    }
+    ListPort(*assoc);
+    return true;
 }

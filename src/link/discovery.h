@@ -1,6 +1,6 @@
 // Finds the attached instruments, lists them in the host's instrument list, follows them as
-// they are plugged in and removed, and turns the user's choice into a connected model driver
-// (ActiveDriver).
+// they are plugged in and removed, asks again those that did not answer, and turns the user's
+// choice into a connected model driver (ActiveDriver).
 #pragma once
 
 #include "link/device_monitor.h"
@@ -9,7 +9,9 @@
 #include "link/port_diff.h"
 #include "link/port_enum.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -26,6 +28,9 @@ public:
     static constexpr int IdentifyTimeoutMs = 2000;
     // How long after the last device-change message of a burst the ports are compared.
     static constexpr int DevChangeDelayMs = 200;
+    // When a port that did not answer is asked again, after each try that failed; it is
+    // asked at every device change too, until it answers or is gone.
+    static constexpr std::array<int, 3> RetryDelaysMs = {2000, 5000, 10000};
 
     TPortDiscovery(IDiscoveryHost& host, TDriverFactory driverFactory, QObject* parent = nullptr);
     ~TPortDiscovery() override;
@@ -55,6 +60,13 @@ public:
 private:
     class TBusy;
 
+    // A present port whose instrument did not answer (or that could not be opened).
+    struct TSilentPort {
+        QString Port;
+        int Retries = 0;   // timed tries made so far
+        qint64 DueMs = -1; // when the next timed try is due; -1 when none is left
+    };
+
     // The instrument on `port`, or nothing when the port cannot be opened or does not answer
     // in time. The port is closed again either way.
     std::optional<TKadrelPortAssoc> Identify(const QString& port, TLang lang);
@@ -63,6 +75,16 @@ private:
     bool IsActiveDriverPort(const QString& port) const;
     int KnownPortCount() const;
     void LeaveBusy();
+    // Adds an entry for an instrument that has just answered, choosing it when nothing else
+    // is chosen and no file is on show.
+    void ListPort(const TKadrelPortAssoc& assoc);
+    void AddSilentPort(const QString& port);
+    void ForgetSilentPort(const QString& port);
+    void ScheduleRetry();
+    // Asks the silent ports whose timed try is due.
+    void RetryDuePorts();
+    // Asks a silent port again; true when it answered and is listed now.
+    bool RetryPort(const QString& port);
 
     IDiscoveryHost& m_host;
     TDriverFactory m_driverFactory;
@@ -71,8 +93,12 @@ private:
     QTimer* m_devChangeTimer;
     // Present ports the start-up scan left out because they did not answer.
     QStringList m_unlisted;
+    QList<TSilentPort> m_silent;
+    QTimer* m_retryTimer;
+    QElapsedTimer m_clock;
     int m_busy = 0;
     bool m_changePending = false;
+    bool m_retryPending = false;
     // The driver connected by the last choice and its port: after a hang-up the port layer
     // may have closed the port and no longer tell its name.
     std::weak_ptr<IKadrel> m_connectedDriver;

@@ -1,10 +1,13 @@
 // The window on an instrument that loses, delays or never sends replies: a read resumes and
 // completes whole, a read whose instrument stops answering ends with its records on show and
-// says so, and every other silent operation has its own status text.
+// says so, every other silent operation has its own status text, and an instrument that
+// starts answering only a while after it was attached is listed and read.
 #include "reliability_fixture.h"
 
 #include "models/driver_factory.h"
 #include "models/string_grid.h"
+
+#include <QComboBox>
 
 namespace
 {
@@ -21,6 +24,11 @@ class TestLinkRecovery : public QObject
     Q_OBJECT
 
     std::unique_ptr<TRig> m_rig;
+
+    QComboBox* instrumentList() const
+    {
+        return m_rig->Window->findChild<QComboBox*>(QStringLiteral("sDevSelectBox"));
+    }
 
 private slots:
     void init() { m_rig = std::make_unique<TRig>(); }
@@ -184,6 +192,49 @@ private slots:
         // A clock that was not confirmed starts no read.
         if (autoClock)
             QCOMPARE(m_rig->events(otArchReadComplete) + m_rig->events(otArchReadContinue), 0);
+    }
+
+    void lateInstrumentIsListed_data()
+    {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::newRow("attached at start-up") << true;
+        QTest::newRow("plugged in while nothing is on show") << false;
+    }
+
+    // An instrument that starts answering 6 s after it was attached is asked again until it
+    // answers, then listed and read as if just plugged in; it is not asked all the while.
+    void lateInstrumentIsListed()
+    {
+        QFETCH(bool, atStartUp);
+        KadrelSimulator* instrument =
+            m_rig->addInstrument(devFX, SerialA(3), 12, atStartUp ? 1 : 0);
+        QElapsedTimer sinceAttached;
+        int askedWhileMute = 0;
+        connect(instrument, &KadrelSimulator::requestReceived, instrument,
+                [&] { askedWhileMute += sinceAttached.elapsed() < 6000; });
+        SimFaults faults;
+        faults.answerAfterMs = 6000;
+        if (atStartUp) {
+            instrument->setFaults(faults);
+            sinceAttached.start();
+        }
+        m_rig->start();
+        if (!atStartUp) {
+            QTest::qWait(300);
+            instrument->setFaults(faults);
+            sinceAttached.start();
+            QVERIFY(QFile::link(instrument->portName(), m_rig->port(1)));
+        }
+
+        QVERIFY(m_rig->waitForArchives(1));
+        QVERIFY(sinceAttached.elapsed() >= 6000);
+        QComboBox* list = instrumentList();
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->itemText(0), QStringLiteral("Kadrel-1.FX № A003"));
+        QCOMPARE(HeldRecords(ActiveDriver, 76), instrument->memory().bytes());
+        // Two identification waits of a request and its repeat, a few seconds apart.
+        QVERIFY2(askedWhileMute >= 2 && askedWhileMute <= 6,
+                 qPrintable(QString::number(askedWhileMute)));
     }
 };
 
