@@ -96,7 +96,10 @@ TDimensionType unitOf(const QCommandLineParser& parser)
 void addInstrumentOptions(QCommandLineParser& parser)
 {
     parser.addOption({"port", "The instrument's serial port.", "PORT"});
-    parser.addOption({"timeout", "Seconds to wait for each reply (default 5).", "SECONDS", "5"});
+    parser.addOption({"timeout",
+                      "Seconds each request waits for its reply before it is sent again, up to "
+                      "3 times (default 5).",
+                      "SECONDS", "5"});
     addLanguage(parser);
 }
 

@@ -38,8 +38,8 @@ void addLanguageAndUnit(QCommandLineParser& parser);
 TLang languageOf(const QCommandLineParser& parser);
 TDimensionType unitOf(const QCommandLineParser& parser);
 
-// What a command that talks to one instrument is told: --port, --timeout (the seconds the
-// instrument may stay silent, default 5) and --lang.
+// What a command that talks to one instrument is told: --port, --timeout (the seconds each
+// request waits for its reply before it is sent again, default 5) and --lang.
 struct InstrumentOptions {
     QString port;
     int timeoutMs = 0;

@@ -3,7 +3,6 @@
 #include "cli/commands.h"
 #include "cli/instrument.h"
 
-#include "link/discovery.h"
 #include "link/port_enum.h"
 #include "models/model_table.h"
 
@@ -19,6 +18,10 @@ QString portPath(const QString& port)
     return port.contains(u'/') ? port : QStringLiteral("/dev/") + port;
 }
 
+// Each port is asked up to four times, half a second apart, so one that has not answered
+// within about 2 s, as long as the instrument list waits, is left out.
+constexpr int PortReplyTimeoutMs = 500;
+
 QString modelCode(int devType)
 {
     const TModelInfo* model = ModelInfo(devType);
@@ -32,7 +35,7 @@ int runPorts(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Lists the attached instruments, one line each: port, display name and model code,\n"
-        "separated by TAB. Ports that do not answer within 2 s are left out.");
+        "separated by TAB. Ports that do not answer within about 2 s are left out.");
     parser.addOption(
         {"port", "A port with an instrument whose USB identity is unknown (repeatable).", "PATH"});
     addLanguage(parser);
@@ -43,7 +46,7 @@ int runPorts(const QStringList& arguments)
     enumerator.SetExtraPorts(parser.values("port"));
     QString text;
     for (const QString& port : enumerator.EnumPorts()) {
-        const auto identity = tryIdentify(portPath(port), TPortDiscovery::IdentifyTimeoutMs, lang);
+        const auto identity = tryIdentify(portPath(port), PortReplyTimeoutMs, lang);
         if (identity)
             text += portPath(port) + u'\t' + identity->Name + u'\t' +
                     modelCode(identity->Info.DevType) + u'\n';

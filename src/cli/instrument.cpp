@@ -2,10 +2,10 @@
 
 #include "cli/cli_common.h"
 #include "link/kadrel_base.h"
+#include "link/reply_deadlines.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace cli
 {
@@ -27,6 +27,8 @@ QString unavailable(const QString& port)
 InstrumentLink::InstrumentLink(IKadrelPtr driver, const QString& port, int timeoutMs)
     : m_driver(std::move(driver)), m_port(port), m_timeoutMs(timeoutMs)
 {
+    if (const auto base = std::dynamic_pointer_cast<TKadrelBase>(m_driver))
+        base->SetReplyTimeout(timeoutMs);
     m_driver->SetCallback([this](TOperationType op) { onEvent(op); });
 }
 
@@ -46,17 +48,13 @@ void InstrumentLink::await(TOperationType op)
 {
     m_awaited = op;
     m_arrived = false;
+    m_unanswered = false;
+    // Every request the driver sends is answered, repeated or given up in bounded time.
     if (!m_disconnected) {
         QEventLoop loop;
-        QTimer silence;
-        silence.setSingleShot(true);
-        QObject::connect(&silence, &QTimer::timeout, &loop, &QEventLoop::quit);
         m_loop = &loop;
-        m_silence = &silence;
-        silence.start(m_timeoutMs);
         loop.exec();
         m_loop = nullptr;
-        m_silence = nullptr;
     }
     m_awaited.reset();
     if (m_disconnected)
@@ -65,8 +63,9 @@ void InstrumentLink::await(TOperationType op)
             QStringLiteral("%1: the port failed or the instrument was unplugged").arg(m_port)};
     if (!m_arrived)
         throw Failure{ExitInstrument,
-                      QStringLiteral("%1: the instrument did not answer within %2 s")
+                      QStringLiteral("%1: the instrument did not answer, asked %2 times %3 s apart")
                           .arg(m_port)
+                          .arg(1 + kadrel::ReplyDeadlines::Repeats)
                           .arg(m_timeoutMs / 1000.0)};
 }
 
@@ -78,9 +77,9 @@ void InstrumentLink::onEvent(TOperationType op)
         m_disconnected = true;
     if (m_awaited && op == *m_awaited)
         m_arrived = true;
-    if (m_silence)
-        m_silence->start(m_timeoutMs);
-    if (m_loop && (m_arrived || m_disconnected))
+    if (m_awaited && op == otNoAnswer)
+        m_unanswered = true;
+    if (m_loop && (m_arrived || m_disconnected || m_unanswered))
         m_loop->quit();
 }
 

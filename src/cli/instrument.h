@@ -9,7 +9,6 @@
 #include <optional>
 
 class QEventLoop;
-class QTimer;
 
 namespace cli
 {
@@ -18,7 +17,8 @@ namespace cli
 class InstrumentLink
 {
 public:
-    // `timeoutMs` bounds the silence before each awaited reply.
+    // Each request waits `timeoutMs` beyond its wire time for its reply, and is sent again up
+    // to 3 times.
     InstrumentLink(IKadrelPtr driver, const QString& port, int timeoutMs);
     ~InstrumentLink();
     InstrumentLink(const InstrumentLink&) = delete;
@@ -34,7 +34,7 @@ public:
 
     // Opens the port and waits for the instrument's identification.
     void connect();
-    // Runs the event loop until the driver raises `op`. Every event restarts the timeout.
+    // Runs the event loop until the driver raises `op`, fails or gives a request up.
     void await(TOperationType op);
 
 private:
@@ -47,8 +47,8 @@ private:
     std::optional<TOperationType> m_awaited;
     bool m_arrived = false;
     bool m_disconnected = false;
+    bool m_unanswered = false;
     QEventLoop* m_loop = nullptr;
-    QTimer* m_silence = nullptr;
 };
 
 // Who an instrument is: its identification record and its display name.
@@ -58,7 +58,8 @@ struct TIdentity {
 };
 
 // Identifies the instrument on `port` with a bare driver, as the instrument list does, and
-// closes the port again; fails with ExitInstrument. The name is in `lang`.
+// closes the port again; fails with ExitInstrument. The name is in `lang`; `timeoutMs` is as
+// InstrumentLink's.
 TIdentity identify(const QString& port, int timeoutMs, TLang lang);
 
 // The same, or nothing when the port cannot be opened or does not answer in time.

@@ -172,7 +172,7 @@ private slots:
         QTest::newRow("busy") << "busy"
                               << "the port is busy or not accessible";
         QTest::newRow("silent") << "silent"
-                                << "the instrument did not answer within 1 s";
+                                << "the instrument did not answer, asked 4 times 1 s apart";
         QTest::newRow("unplugged during the read")
             << "unplugged"
             << "the port failed or the instrument was unplugged";
