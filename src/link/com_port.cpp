@@ -24,7 +24,7 @@ ComPort::ComPort(QObject* parent) : QObject(parent), m_port(this)
     configure(m_port);
     m_staleTimer.setSingleShot(true);
     m_staleTimer.setInterval(StalePartialMs);
-    connect(&m_staleTimer, &QTimer::timeout, this, [this] { m_assembler.discardPartial(); });
+    connect(&m_staleTimer, &QTimer::timeout, this, [this] { m_assembler.markStalled(); });
     connect(&m_port, &QSerialPort::readyRead, this, &ComPort::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &ComPort::onPortError);
 }
@@ -37,7 +37,7 @@ void ComPort::setPortName(const QString& name)
 
 void ComPort::open()
 {
-    m_assembler.discardPartial();
+    m_assembler.reset();
     if (!m_port.open(QIODevice::ReadWrite)) {
         // errorOccurred has already been handled; make sure the failure is reported once
         // even when the port layer did not say why.
@@ -51,7 +51,7 @@ void ComPort::open()
 void ComPort::close()
 {
     m_staleTimer.stop();
-    m_assembler.discardPartial();
+    m_assembler.reset();
     if (m_port.isOpen())
         m_port.close();
 }

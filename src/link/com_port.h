@@ -17,7 +17,8 @@ class ComPort : public QObject
 {
     Q_OBJECT
 public:
-    // How long an incomplete frame may wait for its next byte before it is dropped.
+    // How long an incomplete frame may wait for its next byte before it is no longer trusted
+    // to be a frame.
     static constexpr int StalePartialMs = 100;
 
     explicit ComPort(QObject* parent = nullptr);

@@ -187,7 +187,13 @@ std::vector<QByteArray> FrameAssembler::feed(const QByteArray& bytes)
     return frames;
 }
 
-void FrameAssembler::discardPartial()
+void FrameAssembler::markStalled()
+{
+    if (!m_buffer.isEmpty())
+        m_inStep = false;
+}
+
+void FrameAssembler::reset()
 {
     m_buffer.clear();
     m_inStep = true;

@@ -80,10 +80,11 @@ int largestReplySize(uint8_t command, int recordSize, int nameTableSize);
 
 // Cuts complete frames off a byte stream by their length field. A frame that starts right
 // where the one before it ended (or starts the stream) is taken as it is, its checksum
-// unread, as the acceptance rule has it. Bytes that were not a frame put the assembler out of
-// step: until a frame's checksum holds again, a start byte whose frame fails the checksum is
-// passed over one byte at a time, and an incomplete one gives way to a whole frame found
-// further on, so that a start byte and a length in noise cannot swallow the reply behind them.
+// unread, as the acceptance rule has it. Bytes that were not a frame, or a pause in the middle
+// of a frame, put the assembler out of step: until a frame's checksum holds again, a start
+// byte whose frame fails the checksum is passed over one byte at a time, and an incomplete one
+// gives way to a whole frame found further on, so that a start byte and a length in noise, or
+// a frame whose tail was lost, cannot swallow the reply behind them.
 class FrameAssembler
 {
 public:
@@ -91,9 +92,11 @@ public:
     std::vector<QByteArray> feed(const QByteArray& bytes);
     // True while an incomplete frame waits for more bytes.
     bool hasPartial() const { return !m_buffer.isEmpty(); }
-    // Forgets an incomplete frame, used when no further byte arrived in time; the next byte
-    // starts afresh.
-    void discardPartial();
+    // No byte came for a while in the middle of a frame: its tail may have been lost. Its
+    // bytes stay, since the tail may still come, but frames are checked from here on.
+    void markStalled();
+    // Forgets everything received, as for a port opened anew.
+    void reset();
 
 private:
     // Drops `count` bytes that were not a frame.

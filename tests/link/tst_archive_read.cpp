@@ -230,6 +230,8 @@ private slots:
         QTest::newRow("3 bytes, 1 ms apart") << 3 << 1 << false << false;
         QTest::newRow("7 bytes, 5 ms apart") << 7 << 5 << false << false;
         QTest::newRow("64 bytes, 20 ms apart") << 64 << 20 << false << false;
+        // Longer than the port layer waits before it stops trusting an incomplete frame.
+        QTest::newRow("256 bytes, 150 ms apart") << 256 << 150 << false << false;
         QTest::newRow("wire pace") << 0 << 0 << true << false;
         QTest::newRow("joined replies") << 0 << 0 << false << true;
         QTest::newRow("joined and split") << 5 << 2 << false << true;

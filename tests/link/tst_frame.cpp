@@ -156,12 +156,13 @@ private slots:
         QVERIFY(!assembler.hasPartial());
     }
 
-    void stalePartialIsDiscarded()
+    // A frame whose tail never came gives way to the next whole frame.
+    void stalePartialGivesWay()
     {
         const QByteArray frame = reply(cmdClockWrite, 12);
         FrameAssembler assembler;
         assembler.feed(frame.left(7));
-        assembler.discardPartial();
+        assembler.markStalled();
         const auto out = assembler.feed(frame);
         QCOMPARE(int(out.size()), 1);
         QCOMPARE(out[0], frame);

@@ -125,17 +125,33 @@ private slots:
         QCOMPARE(QList<QByteArray>(out.begin(), out.end()), frames);
     }
 
-    // A partial frame dropped for staleness leaves the assembler in step for the next reply.
-    void inStepAfterStalePartial()
+    void pauseInAFrame_data()
     {
-        const QByteArray bad = spoilChecksum(reply(cmdClockWrite, 12, 9));
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QList<QByteArray>>("frames");
+        const QByteArray page = reply(cmdArchPage, 12 + 3 * 96, 10);
+        const QByteArray ack = reply(cmdClockWrite, 12, 11);
+        QTest::newRow("the tail comes late")
+            << page.left(100) << page.mid(100) + ack << QList<QByteArray>{page, ack};
+        QTest::newRow("the tail is lost") << page.left(100) << ack << QList<QByteArray>{ack};
+        QTest::newRow("a frame announced in noise")
+            << QByteArray::fromHex("5a") + falseStart(1024) << page << QList<QByteArray>{page};
+    }
+
+    // No byte for a while in the middle of a frame: what comes next is checked, so a late
+    // tail completes its frame and a lost one does not swallow the next reply.
+    void pauseInAFrame()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QList<QByteArray>, frames);
         FrameAssembler assembler;
-        QVERIFY(assembler.feed(QByteArray::fromHex("5a") + falseStart(1024)).empty());
+        QVERIFY(assembler.feed(before).empty());
         QVERIFY(assembler.hasPartial());
-        assembler.discardPartial();
-        const std::vector<QByteArray> out = assembler.feed(bad);
-        QCOMPARE(int(out.size()), 1);
-        QCOMPARE(out[0], bad);
+        assembler.markStalled();
+        const std::vector<QByteArray> out = assembler.feed(after);
+        QCOMPARE(QList<QByteArray>(out.begin(), out.end()), frames);
     }
 };
 
