@@ -151,6 +151,8 @@ private:
     // The records read from the instrument on show, the first one selected.
     void ShowReadRecords();
     void ShowReadSummary();
+    // The records the driver holds, when the loading view hides them.
+    void ShowHeldRecords();
     // An instrument that left a request unanswered through its repeats.
     void ShowNoAnswer(TOperationType failed);
     void SaveArchive(const QString& path);

@@ -49,18 +49,22 @@ void TMainForm::OperationCompleted(TOperationType op)
     case otResultDelete:
         SetStatusText(Message(msgResultsRemoved, Config.Lang));
         break;
-    case otDevDisconnected: {
+    case otDevDisconnected:
         // An instrument lost in the middle of a read leaves the records that came on show,
         // to be saved; otherwise the window stays as it is.
-        const auto* driver = dynamic_cast<const TKadrelBase*>(ActiveDriver.get());
-        if (DetailSplitter->isHidden() && driver && !driver->Archive().empty())
-            ShowReadRecords();
+        ShowHeldRecords();
         break;
-    }
     case otNoAnswer:
         ShowNoAnswer(ActiveDriver->GetFailedOperation());
         break;
     }
+}
+
+void TMainForm::ShowHeldRecords()
+{
+    const auto* driver = dynamic_cast<const TKadrelBase*>(ActiveDriver.get());
+    if (DetailSplitter->isHidden() && driver && !driver->Archive().empty())
+        ShowReadRecords();
 }
 
 void TMainForm::ShowNoAnswer(TOperationType failed)
@@ -72,7 +76,7 @@ void TMainForm::ShowNoAnswer(TOperationType failed)
         SetStatusText(Message(msgNoAnswerRead, lang) +
                       QString::number(ActiveDriver->GetArchReceived()));
         ShowReadRecords();
-        break;
+        return;
     case otClockWrite:
         // The read that was to follow the clock is not started on an instrument this silent.
         isReadAfterClockWrite = false;
@@ -88,6 +92,8 @@ void TMainForm::ShowNoAnswer(TOperationType failed)
         SetStatusText(Message(msgNoAnswerConnect, lang));
         break;
     }
+    // Records merged before this instrument was chosen come back from behind the loading view.
+    ShowHeldRecords();
 }
 
 void TMainForm::ShowReadRecords()

@@ -194,6 +194,30 @@ private slots:
             QCOMPARE(m_rig->events(otArchReadComplete) + m_rig->events(otArchReadContinue), 0);
     }
 
+    // Chosen again to merge, the instrument does not answer: the records held before come
+    // back from behind the loading view.
+    void mergeWithSilentInstrument()
+    {
+        KadrelSimulator* instrument = m_rig->addInstrument(devTL, SerialA(5), 8, 1);
+        m_rig->start();
+        QVERIFY(m_rig->waitForArchives(1));
+        SimFaults silent;
+        silent.silent = true;
+        instrument->setFaults(silent);
+
+        m_rig->Prompts->Answers << IPrompts::Yes;
+        QComboBox* list = instrumentList();
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        QCOMPARE(m_rig->Prompts->Questions, QStringList{"Merge results from files/devices?"});
+        QVERIFY(!m_rig->tablesShown());
+        QVERIFY(m_rig->waitFor([this] { return m_rig->events(otNoAnswer) > 0; }));
+        QCOMPARE(m_rig->status(), QStringLiteral("The instrument does not answer; not connected"));
+        QVERIFY(m_rig->tablesShown());
+        QCOMPARE(HeldRecords(ActiveDriver, 84), instrument->memory().bytes());
+        QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), 9);
+    }
+
     void lateInstrumentIsListed_data()
     {
         QTest::addColumn<bool>("atStartUp");
