@@ -215,8 +215,8 @@ private slots:
         QTest::addColumn<bool>("joined");
         QTest::newRow("identification past one deadline")
             << int(opConnect) << int(cmdDevInfo) << 1 << 0 << 1 << false;
-        QTest::newRow("head past three deadlines")
-            << int(opRead) << int(cmdArchHead) << 1 << 0 << 3 << false;
+        QTest::newRow("head past two deadlines")
+            << int(opRead) << int(cmdArchHead) << 1 << 0 << 2 << false;
         QTest::newRow("head joined to its repeat's reply")
             << int(opRead) << int(cmdArchHead) << 1 << 0 << 1 << true;
         QTest::newRow("first page past one deadline")

@@ -256,8 +256,10 @@ private slots:
         QCOMPARE(list->count(), 1);
         QCOMPARE(list->itemText(0), QStringLiteral("Kadrel-1.FX № A003"));
         QCOMPARE(HeldRecords(ActiveDriver, 76), instrument->memory().bytes());
-        // Two identification waits of a request and its repeat, a few seconds apart.
-        QVERIFY2(askedWhileMute >= 2 && askedWhileMute <= 6,
+        // Each wait asks twice (a request and its repeat); the waits come 2 s apart and at
+        // device changes, which pseudo-terminals opened elsewhere on the machine make too. A
+        // port polled meanwhile would be asked dozens of times.
+        QVERIFY2(askedWhileMute >= 2 && askedWhileMute <= 12,
                  qPrintable(QString::number(askedWhileMute)));
     }
 };

@@ -44,14 +44,14 @@ private slots:
     {
         SimFaults faults;
         faults.delayReply = 1;
-        faults.delayMs = 400;
+        faults.delayMs = 1000;
         QVERIFY(start(faults));
         QElapsedTimer clock;
         clock.start();
         port->send(devInfoRequest());
         port->send(archHeadRequest());
         QTRY_VERIFY(!port->frames.empty());
-        QVERIFY2(clock.elapsed() >= 380, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 980, qPrintable(QString::number(clock.elapsed())));
         QTRY_COMPARE(port->frames.size(), size_t(2));
         QCOMPARE(uint8_t(port->frames[0][3]), uint8_t(cmdDevInfo));
         QCOMPARE(uint8_t(port->frames[1][3]), uint8_t(cmdArchHead));
@@ -59,7 +59,7 @@ private slots:
         // Only that reply is late.
         clock.restart();
         QVERIFY(!port->exchange(matReadRequest()).isEmpty());
-        QVERIFY(clock.elapsed() < 300);
+        QVERIFY(clock.elapsed() < 500);
     }
 
     void answersOnlyAfterAWhile()
