@@ -27,6 +27,9 @@ extern const QStringList SerialLetters;
 // blank) left out; a letter beyond the known ones is written as `unknownLetter`.
 QString SerialNumberText(uint16_t serialNumber, const QString& unknownLetter = QStringLiteral("?"));
 
+// The number of records a driver holds; 0 for a driver that holds none.
+int RecordCount(const IKadrel& driver);
+
 class TKadrelBase : public IKadrel, public std::enable_shared_from_this<TKadrelBase>
 {
 public:
