@@ -83,8 +83,6 @@ private slots:
         QTest::newRow("Russian, kgf, decimal comma")
             << QStringList{"an2.kadrel1an", "an1.kadrel1an"} << "ru_RU.UTF-8" << int(ruRU)
             << int(dtkgs) << QStringList{"--lang", "ru", "--unit", "kgs"};
-        QTest::newRow("another model replaces") << QStringList{"an1.kadrel1an", "tl.kadrel1tl"}
-                                                << "C" << int(enUS) << int(dtMPa) << QStringList{};
         QTest::newRow("EG") << QStringList{"eg.kadrel1eg"} << "C" << int(enUS) << int(dtkgs)
                             << QStringList{"--unit", "kgs"};
         QTest::newRow("FX") << QStringList{"fx.kadrel1fx"} << "C" << int(ruRU) << int(dtMPa)
@@ -170,9 +168,6 @@ private slots:
         QTest::newRow("extension in capitals") << QStringList{"table", "@an1.KADREL1AN"} << 2;
         QTest::newRow("truncated file") << QStringList{"table", "@cut.kadrel1an"} << 2;
         QTest::newRow("model without driver") << QStringList{"table", "@a.kadrel1qm"} << 2;
-        QTest::newRow("merge of two models")
-            << QStringList{"merge", "@an1.kadrel1an", "@tl.kadrel1tl", "--out", "@m.kadrel1an"}
-            << 2;
         QTest::newRow("merge into a missing folder")
             << QStringList{"merge", "@an1.kadrel1an", "--out", "@none/m.kadrel1an"} << 4;
     }
@@ -200,6 +195,40 @@ private slots:
         QVERIFY2(run.err.startsWith("kadrel-cli: "), run.err.constData());
         QVERIFY(!QFileInfo::exists(path("m.kadrel1an")));
         QVERIFY(!QFileInfo::exists(path("m.kadrel1tl")));
+    }
+
+    // Files of two models cannot be merged: every command that opens several files refuses
+    // them whole instead of keeping only the last model's records.
+    void twoModelsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("table") << QStringList{"table", "@an1.kadrel1an", "@tl.kadrel1tl"};
+        QTest::newRow("table, the other model last")
+            << QStringList{"table", "@an1.kadrel1an", "@an2.kadrel1an", "@tl.kadrel1tl"};
+        QTest::newRow("export") << QStringList{"export", "@an1.kadrel1an", "@tl.kadrel1tl", "--to",
+                                               "csv",    "--out",          "@m.csv"};
+        QTest::newRow("merge") << QStringList{"merge", "@an1.kadrel1an", "@tl.kadrel1tl", "--out",
+                                              "@m.kadrel1an"};
+    }
+
+    void twoModelsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        for (QString& argument : arguments) {
+            if (argument.startsWith(u'@'))
+                argument = path(argument.mid(1));
+        }
+
+        const CliRun run = runCli(arguments);
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err, QStringLiteral("kadrel-cli: %1 and %2 are not archives of one model\n")
+                              .arg(path("an1.kadrel1an"), path("tl.kadrel1tl"))
+                              .toUtf8());
+        QVERIFY(!QFileInfo::exists(path("m.csv")));
+        QVERIFY(!QFileInfo::exists(path("m.kadrel1an")));
     }
 
     void help_data()
