@@ -72,6 +72,22 @@ IPrompts::TAnswer QtPrompts::Ask(const QString& question)
     return Closed;
 }
 
+IPrompts::TAnswer QtPrompts::AskOrCancel(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ProgramTitle), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, boxParent());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
+    }
+}
+
 void QtPrompts::ShowError(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(ProgramTitle), ErrorBoxText(message),

@@ -19,6 +19,7 @@ class QtPrompts : public IPrompts
 public:
     // Esc and the close button answer Closed.
     TAnswer Ask(const QString& question) override;
+    TAnswer AskOrCancel(const QString& question) override;
     void ShowError(const QString& message) override;
     QString ChooseOpenFile(const QString& filter, const QString& fileName) override;
     // Neither asks before overwriting nor adds an extension: the caller does both.

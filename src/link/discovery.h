@@ -55,6 +55,14 @@ public:
 private:
     class TBusy;
 
+    // What choosing a device type did: a new driver, the records kept for a merge, nothing
+    // for a type without a driver, or nothing because the user kept the records on show.
+    enum class TChoice { Created, Merged, NoDriver, Kept };
+    TChoice Choose(int devType);
+    void Install(IKadrelPtr driver);
+    // The entry of the instrument the current driver is connected to, -1 for none.
+    int ConnectedEntry() const;
+
     // The instrument on `port`, or nothing when the port cannot be opened or does not answer
     // in time. The port is closed again either way.
     std::optional<TKadrelPortAssoc> Identify(const QString& port, TLang lang);

@@ -34,6 +34,7 @@ const char* const MessageTable[MessageCount][2] = {
     {"Комментарий", "Comment"},
     {"Записать изменения в прибор?", "Write changes to device?"},
     {"Объединить результаты из файлов/приборов?", "Merge results from files/devices?"},
+    {"Сохранить изменения в архиве?", "Save changes to the archive?"},
 };
 
 } // namespace

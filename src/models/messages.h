@@ -34,6 +34,7 @@ enum TMessage {
     msgComment,
     msgWriteChanges,
     msgMerge,
+    msgSaveChanges,
     MessageCount
 };
 

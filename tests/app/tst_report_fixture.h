@@ -57,6 +57,7 @@ inline TReportArchive MakeReportArchive(TKadrelType model, int count, TLang lang
 class TScriptPrompts : public IPrompts
 {
 public:
+    TAnswer AskOrCancel(const QString& question) override { return Ask(question); }
     TAnswer Ask(const QString& question) override
     {
         Questions << question;
