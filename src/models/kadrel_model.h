@@ -5,13 +5,39 @@
 #include "link/frame.h"
 #include "link/kadrel_base.h"
 #include "models/archive_file.h"
+#include "models/records.h"
 
 #include <array>
 #include <cstring>
 
-template <class TCalc, int NameTableBytes> class TKadrelModel : public TKadrelBase
+// What is read of each record besides its tables, alike for every model: by the statistics,
+// the measurement library and the exports.
+class TModelDriver : public TKadrelBase
 {
 public:
+    int RecCount() const { return int(fArchive.size()); }
+    // The record's main value as stored, computed afresh from the record: the mean strength
+    // in MPa (AN, TL, EG) or the mean force in kN (FX). NAN where the record holds no probe.
+    virtual float StoredMean(int index) = 0;
+    // A value of the record's kind (a mean or one probe's value) in the unit the tables show
+    // it, converted exactly as they convert it.
+    virtual double InUnit(float value) const = 0;
+    double MeanInUnit(int index) { return InUnit(StoredMean(index)); }
+    // The material (AN) or the object (TL, EG, FX) the record names.
+    virtual QString NameOf(int index) = 0;
+    // The probes the record holds.
+    virtual int ProbeCountOf(int index) const = 0;
+};
+
+template <class TCalc, int NameTableBytes> class TKadrelModel : public TModelDriver
+{
+public:
+    int ProbeCountOf(int index) const override
+    {
+        const int count = Rec(index).ArchRes.ProbeCount;
+        return count < MaxProbes ? count : MaxProbes;
+    }
+
     using Record = TCalc;
     static constexpr int RecordBytes = int(sizeof(TCalc::ArchRes));
 
@@ -38,7 +64,10 @@ public:
     }
 
     TCalc& Rec(int index) { return static_cast<TCalc&>(*fArchive[size_t(index)]); }
-    int RecCount() const { return int(fArchive.size()); }
+    const TCalc& Rec(int index) const
+    {
+        return static_cast<const TCalc&>(*fArchive[size_t(index)]);
+    }
 
     const std::array<uint8_t, NameTableBytes>& NameTableBytesView() const { return fNameTable; }
 

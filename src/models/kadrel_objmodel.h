@@ -81,7 +81,7 @@ public:
             Grid.SetCell(0, row, DateCell(base));
             Grid.SetCell(1, row, TimeCell(base));
             Grid.SetCell(2, row, NumCell(base));
-            Grid.SetCell(3, row, FormatGeneral(InUnit(rec.avg_R_mPa), 5));
+            Grid.SetCell(3, row, FormatGeneral(this->InUnit(rec.avg_R_mPa), 5));
             Grid.SetCell(4, row, FormatFixed2(rec.epsilon));
             if (!lastName || std::memcmp(lastName, &rec.Obj(), sizeof(TObjName)) != 0) {
                 lastName = &rec.Obj();
@@ -91,6 +91,15 @@ public:
             FillModelColumns(Grid, row, rec);
         }
     }
+
+    float StoredMean(int index) override
+    {
+        TCalc& rec = this->Rec(index);
+        CalcRecord(rec);
+        return rec.avg_R_mPa;
+    }
+
+    QString NameOf(int index) override { return NameCell(this->Rec(index).Obj()); }
 
     void UpdateDetailGrid(TStringGrid& Grid, int Idx) override
     {
@@ -112,7 +121,7 @@ public:
             Grid.SetCell(0, row, QString::number(row));
             Grid.SetCell(1, row, FormatGeneral(force, 5));
             if (titles.size() > 2)
-                Grid.SetCell(2, row, FormatGeneral(InUnit(rec.R_mPa[i]), 5));
+                Grid.SetCell(2, row, FormatGeneral(this->InUnit(rec.R_mPa[i]), 5));
         }
     }
 
@@ -151,8 +160,6 @@ protected:
     virtual const TObjModelTexts& Texts() const = 0;
     // Fills the record's computed fields from its wire record.
     virtual void CalcRecord(TCalc& rec) = 0;
-    // A computed value (mean or probe value of the record) in the unit the tables show.
-    virtual double InUnit(float value) const = 0;
     // The columns after the object name.
     virtual void FillModelColumns(TStringGrid& Grid, int row, const TCalc& rec) const = 0;
 
