@@ -27,6 +27,7 @@ public:
     // A strength in MPa in the unit the tables show.
     double InUnit(float r_mPa) const override;
     QString NameOf(int index) override;
+    QString MeanTitle() const override { return StrengthTitle(); }
 
 private:
     int LangIndex() const { return fLang == ruRU ? 0 : 1; }

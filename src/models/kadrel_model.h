@@ -23,6 +23,9 @@ public:
     // it, converted exactly as they convert it.
     virtual double InUnit(float value) const = 0;
     double MeanInUnit(int index) { return InUnit(StoredMean(index)); }
+    // The record table's title of the main value in the driver's language and unit
+    // ("R, MPa", "F, kN").
+    virtual QString MeanTitle() const = 0;
     // The material (AN) or the object (TL, EG, FX) the record names.
     virtual QString NameOf(int index) = 0;
     // The probes the record holds.
