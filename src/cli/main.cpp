@@ -23,6 +23,7 @@ const char Usage[] =
     "  table   print archive files as tab-separated text\n"
     "  export  write archive files as CSV, JSON or a report (PDF, PNG, HTML, text)\n"
     "  merge   merge archive files of one model into one\n"
+    "  stats   print the statistics of archive files' records\n"
     "\n"
     "Run kadrel-cli COMMAND --help for the options of a command.\n"
     "Exit status: 0 success, 1 wrong usage, 2 unreadable or invalid input file,\n"
@@ -33,7 +34,7 @@ using Command = int (*)(const QStringList&);
 const std::map<QString, Command> Commands = {
     {"ports", cli::runPorts}, {"info", cli::runInfo},   {"read", cli::runRead},
     {"clock", cli::runClock}, {"table", cli::runTable}, {"export", cli::runExport},
-    {"merge", cli::runMerge},
+    {"merge", cli::runMerge}, {"stats", cli::runStats},
 };
 
 // Reports are painted, which needs the GUI part of Qt but never a screen: without a platform

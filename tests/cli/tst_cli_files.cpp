@@ -209,6 +209,7 @@ private slots:
                                                "csv",    "--out",          "@m.csv"};
         QTest::newRow("merge") << QStringList{"merge", "@an1.kadrel1an", "@tl.kadrel1tl", "--out",
                                               "@m.kadrel1an"};
+        QTest::newRow("stats") << QStringList{"stats", "@an1.kadrel1an", "@tl.kadrel1tl"};
     }
 
     void twoModelsRefused()
@@ -234,7 +235,8 @@ private slots:
     void help_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char* command : {"ports", "info", "read", "clock", "table", "export", "merge"})
+        for (const char* command :
+             {"ports", "info", "read", "clock", "table", "export", "merge", "stats"})
             QTest::newRow(command) << command;
     }
 
@@ -252,7 +254,8 @@ private slots:
     {
         const CliRun run = runCli({"--help"});
         QCOMPARE(run.status, 0);
-        for (const char* command : {"ports", "info", "read", "clock", "table", "export", "merge"})
+        for (const char* command :
+             {"ports", "info", "read", "clock", "table", "export", "merge", "stats"})
             QVERIFY(run.outText().contains(QStringLiteral("\n  %1 ").arg(command)));
     }
 };
