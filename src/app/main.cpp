@@ -1,4 +1,5 @@
 // kadrel_connect: the desktop program. Creates the windows and runs the event loop.
+#include "app/close_on_signals.h"
 #include "app/general.h"
 #include "app/trans.h"
 #include "demo/demo_instruments.h"
@@ -58,6 +59,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("kadrel_connect");
     QApplication::setApplicationDisplayName(ProgramTitle);
     QApplication::setApplicationVersion(QStringLiteral(KADREL_VERSION));
+    TCloseOnSignals closeOnSignals;
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Companion program of the KADREL-1 strength testers.");
@@ -105,7 +107,7 @@ int main(int argc, char* argv[])
     }
     window.show();
     QTimer::singleShot(0, &window, [&window] { window.Start(); });
-    const int status = app.exec();
+    const int status = closeOnSignals.Received() ? 0 : app.exec();
     ActiveDriver.reset();
     return status;
 }
