@@ -51,17 +51,9 @@ bool PrepareSnapshotSettings(const QString& documents)
            settings.write("[Settings]\r\nLanguage=1\r\nAutoClock=1\r\n") > 0;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The program's options, for the parse before and after the application object exists.
+void DefineOptions(QCommandLineParser& parser)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("kadrel_connect");
-    QApplication::setApplicationDisplayName(ProgramTitle);
-    QApplication::setApplicationVersion(QStringLiteral(KADREL_VERSION));
-    TCloseOnSignals closeOnSignals;
-
-    QCommandLineParser parser;
     parser.setApplicationDescription("Companion program of the KADREL-1 strength testers.");
     parser.addHelpOption();
     parser.addVersionOption();
@@ -75,6 +67,38 @@ int main(int argc, char* argv[])
                       "With --demo: read the first instrument, save its archive and "
                       "a picture of the window into FOLDER, and end.",
                       "FOLDER"});
+}
+
+// Answers --help and --version, and ends the program, before the window's platform is loaded,
+// so that they work without a display. A command line with options of Qt's own (-platform,
+// -style...) is left to the parse after QApplication has taken them out.
+void AnswerHelpAndVersion(int& argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    DefineOptions(parser);
+    if (parser.parse(arguments) && (parser.isSet("help") || parser.isSet("version"))) {
+        QCoreApplication core(argc, argv);
+        parser.process(core);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setApplicationName("kadrel_connect");
+    QCoreApplication::setApplicationVersion(QStringLiteral(KADREL_VERSION));
+    AnswerHelpAndVersion(argc, argv);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(ProgramTitle);
+    TCloseOnSignals closeOnSignals;
+
+    QCommandLineParser parser;
+    DefineOptions(parser);
     parser.process(app);
 
     TStartupOptions options;

@@ -1,6 +1,6 @@
-// kadrel_connect as a program: SIGINT or SIGTERM ending it as closing its window does:
-// settings saved, the demonstration's instruments stopped and their folder removed, exit
-// status 0.
+// kadrel_connect as a program: --help and --version answered without any display, and SIGINT
+// or SIGTERM ending it as closing its window does: settings saved, the demonstration's
+// instruments stopped and their folder removed, exit status 0.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -56,6 +56,40 @@ class TestConnectProgram : public QObject
     Q_OBJECT
 
 private slots:
+    void answersWithoutDisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--help") << "--help"
+                                << "--snapshot <FOLDER>";
+        QTest::newRow("-h") << "-h"
+                            << "--port <PATH>";
+        QTest::newRow("--version") << "--version"
+                                   << "kadrel_connect " KADREL_VERSION "\n";
+    }
+
+    void answersWithoutDisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QTemporaryDir home;
+        QTemporaryDir temp;
+        QProcessEnvironment environment = programEnvironment(home.path(), temp.path());
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(KADREL_CONNECT_PROGRAM, {option});
+        QVERIFY(program.waitForFinished(WaitMs));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(QString::fromLocal8Bit(program.readAllStandardOutput()).contains(expected),
+                 qPrintable(expected));
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+        QCOMPARE(entries(temp.path()), QStringList());
+    }
+
     void closesOnSignal_data()
     {
         QTest::addColumn<QStringList>("arguments");
