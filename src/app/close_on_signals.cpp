@@ -68,12 +68,14 @@ void TCloseOnSignals::Close()
     while (::read(signalSocket[0], bytes, sizeof bytes) > 0) {
     }
     m_received = true;
-    // Windows of their own, not dialogs: a dialog ends with the event loop below, and one that
-    // refuses to close must not keep the main window from saving its settings.
+    // The event loops end first, open dialogs' among them, so that no message box a closing
+    // window shows can wait for an answer.
+    QCoreApplication::quit();
+    // Windows of their own, not dialogs: those have ended with their loops, and one that
+    // refused to close must not keep the main window from saving its settings.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
         if (window->isVisible() && !window->parentWidget())
             window->close();
     }
-    QCoreApplication::quit();
 }
