@@ -27,6 +27,19 @@ void onSignal(int signalNumber)
     errno = savedErrno;
 }
 
+// Each handler is used once and then gives way to the default effect, so that a second signal
+// ends a program whose close waits for something.
+void handleSignals()
+{
+    struct sigaction action {
+    };
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (int signalNumber : HandledSignals)
+        ::sigaction(signalNumber, &action, nullptr);
+}
+
 } // namespace
 
 TCloseOnSignals::TCloseOnSignals(QObject* parent) : QObject(parent)
@@ -39,14 +52,7 @@ TCloseOnSignals::TCloseOnSignals(QObject* parent) : QObject(parent)
     }
     m_notifier = new QSocketNotifier(signalSocket[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TCloseOnSignals::Close);
-
-    struct sigaction action {
-    };
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (int signalNumber : HandledSignals)
-        ::sigaction(signalNumber, &action, nullptr);
+    handleSignals();
 }
 
 TCloseOnSignals::~TCloseOnSignals()
@@ -67,15 +73,17 @@ void TCloseOnSignals::Close()
     char bytes[16];
     while (::read(signalSocket[0], bytes, sizeof bytes) > 0) {
     }
-    m_received = true;
-    // The event loops end first, open dialogs' among them, so that no message box a closing
-    // window shows can wait for an answer.
-    QCoreApplication::quit();
-    // Windows of their own, not dialogs: those have ended with their loops, and one that
-    // refused to close must not keep the main window from saving its settings.
+    // Windows of their own, not dialogs: those end with the event loops below. A window may
+    // ask first, about changes not saved for instance, and the user may keep it open; then
+    // the program goes on and the next signal is handled the same way.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
-        if (window->isVisible() && !window->parentWidget())
-            window->close();
+        if (window->isVisible() && !window->parentWidget() && !window->close()) {
+            handleSignals();
+            return;
+        }
     }
+    m_received = true;
+    // Also ends the loops of dialogs still open, so that nothing waits for an answer.
+    QCoreApplication::quit();
 }

@@ -1,8 +1,9 @@
 // SIGINT and SIGTERM end the window program the way closing its window does: the main window
 // gets its close event (where it saves its settings), open dialogs end, and the event loop
 // returns, so that everything main() set up is released on the way out (the demonstration's
-// instruments and their folder among them). A second signal ends the program at once, for a
-// close that hangs.
+// instruments and their folder among them). A window that stays open keeps the program
+// running, as with its close button. A second signal while the windows close ends the program
+// at once, for a close that waits for an answer nobody gives.
 #pragma once
 
 #include <QObject>
@@ -19,8 +20,8 @@ public:
     // Gives the signals their default effect back.
     ~TCloseOnSignals() override;
 
-    // True once a signal has asked the program to end; an event loop started after that
-    // would not end by itself.
+    // True once a signal has closed the windows and ended the event loop; one started after
+    // that would not end by itself.
     bool Received() const { return m_received; }
 
 private:
