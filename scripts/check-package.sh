@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks that it holds the programs, the help pages, the desktop
-# entry, the icon, the archive file types and the port rule, with its dependencies declared.
+# entry, the icon, the archive file types and the port rule, with its dependencies and
+# recommendations declared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/package.sh > /dev/null
@@ -39,6 +40,12 @@ for dependency in libqt6core6 libqt6serialport6 libqt6widgets6 fonts-liberation2
         failed=1
     fi
 done
+
+recommends=$(dpkg-deb -f "$package" Recommends)
+if ! grep -q "\bqt6-wayland\b" <<<"$recommends"; then
+    echo "check-package: $package does not recommend qt6-wayland (Recommends: $recommends)" >&2
+    failed=1
+fi
 
 if [ "$failed" -ne 0 ]; then
     exit 1
