@@ -68,6 +68,111 @@ QStringList RowNumbers(const QString& page)
     return numbers;
 }
 
+// Ten pixels per millimetre.
+constexpr int RenderDpi = 254;
+
+// Page `page` (from 1) of a PDF as poppler renders it, in shades of grey.
+QImage RenderPdfPage(const QString& pdf, int page, const QString& prefix)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {"-gray", "-r", QString::number(RenderDpi), "-f", QString::number(page), "-l",
+                   QString::number(page), "-singlefile", "-png", pdf, prefix});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QImage(prefix + ".png").convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Where a rendered page has ink, in millimetres from the paper's top-left corner: the frame's
+// vertical and horizontal lines, told from text by dark runs longer than any glyph, and the
+// box around everything printed, the page number included.
+struct TPageGeometry {
+    QList<double> Vertical;
+    QList<double> Horizontal;
+    QRectF Ink;
+};
+
+// Neighbouring pixel lines of one frame line count once, at their middle.
+QList<double> LineCentres(const QList<int>& pixels)
+{
+    const double pxPerMm = RenderDpi / 25.4;
+    QList<double> centres;
+    for (int i = 0; i < pixels.size();) {
+        int j = i;
+        while (j + 1 < pixels.size() && pixels[j + 1] == pixels[j] + 1)
+            ++j;
+        centres << (pixels[i] + pixels[j] + 1) / 2.0 / pxPerMm;
+        i = j + 1;
+    }
+    return centres;
+}
+
+TPageGeometry PageGeometry(const QImage& image)
+{
+    const double pxPerMm = RenderDpi / 25.4;
+    const int verticalRun = int(12 * pxPerMm);   // rows are 5 mm, the header 15 mm
+    const int horizontalRun = int(50 * pxPerMm); // the table is 195 or 277 mm wide
+    const int w = image.width();
+    const int h = image.height();
+    auto dark = [&](int x, int y) {
+        return image.constScanLine(y)[x] < 128;
+    };
+    std::vector<int> columnRun(size_t(w), 0);
+    std::vector<int> longestInColumn(size_t(w), 0);
+    QList<int> rows;
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        int run = 0;
+        int longest = 0;
+        for (int x = 0; x < w; ++x) {
+            if (!dark(x, y)) {
+                run = 0;
+                columnRun[size_t(x)] = 0;
+                continue;
+            }
+            longest = std::max(longest, ++run);
+            longestInColumn[size_t(x)] =
+                std::max(longestInColumn[size_t(x)], ++columnRun[size_t(x)]);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        if (longest >= horizontalRun)
+            rows << y;
+    }
+    QList<int> columns;
+    for (int x = 0; x < w; ++x)
+        if (longestInColumn[size_t(x)] >= verticalRun)
+            columns << x;
+    TPageGeometry geometry;
+    geometry.Vertical = LineCentres(columns);
+    geometry.Horizontal = LineCentres(rows);
+    if (right >= 0)
+        geometry.Ink = QRectF(left / pxPerMm, top / pxPerMm, (right + 1 - left) / pxPerMm,
+                              (bottom + 1 - top) / pxPerMm);
+    return geometry;
+}
+
+QString Millimetres(const QList<double>& positions)
+{
+    QStringList texts;
+    for (double position : positions)
+        texts << QString::number(position, 'f', 1);
+    return texts.join(' ');
+}
+
+// Both lists of positions alike within `tolerance` millimetres.
+bool SamePositions(const QList<double>& a, const QList<double>& b, double tolerance)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+
 } // namespace
 
 class TestReportExport : public QObject
@@ -160,6 +265,81 @@ private slots:
         QVERIFY(pages[1].contains("3 / 4"));
         QCOMPARE(RowNumbers(pages[1]).first(),
                  archive.BasicGrid.Cell(2, report->Page(2).Slices.front().Row + 1));
+    }
+
+    // A printed page has the exported page's geometry: the printer's page layout places
+    // nothing a second time. Printed through QPrinter into a PDF, the printer set up as the
+    // preview sets it up, or left by a print dialog with other paper and margins.
+    void printedAsExported_data()
+    {
+        QTest::addColumn<bool>("comments");
+        QTest::addColumn<bool>("otherPaper");
+        QTest::newRow("portrait") << false << false;
+        QTest::newRow("landscape") << true << false;
+        QTest::newRow("landscape, printer left on Letter with wide margins") << true << true;
+    }
+
+    void printedAsExported()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm is not installed");
+        QFETCH(bool, comments);
+        QFETCH(bool, otherPaper);
+        const TReportArchive archive = MakeReportArchive(devAN, 120);
+        const auto report = Prepare(archive, comments, 1, 120);
+        QVERIFY(report->PageCount() > 2);
+        QString error;
+        QCOMPARE(ExportReport(*report, TExportFormat::Pdf, path("exported.pdf"), Ignore, error),
+                 TExportResult::Written);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path("printed.pdf"));
+        printer.setPageLayout(otherPaper
+                                  ? QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                                QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter)
+                                  : report->PageLayout());
+        QCOMPARE(PrintReport(*report, printer, {0, 1}, Ignore), TExportResult::Written);
+
+        const TReportTemplate& layout = report->Document().Template();
+        const QMarginsF margins = layout.MarginsMm;
+        const QSizeF paper = report->PageLayout().fullRect(QPageLayout::Millimeter).size();
+        constexpr double Tolerance = 0.2;
+        for (int page = 1; page <= 2; ++page) {
+            const QImage exportedImage = RenderPdfPage(path("exported.pdf"), page, path("e"));
+            const QImage printedImage = RenderPdfPage(path("printed.pdf"), page, path("p"));
+            QCOMPARE(printedImage.size(), exportedImage.size());
+            const TPageGeometry exported = PageGeometry(exportedImage);
+            const TPageGeometry printed = PageGeometry(printedImage);
+            QVERIFY2(
+                SamePositions(printed.Vertical, exported.Vertical, Tolerance),
+                qPrintable(Millimetres(printed.Vertical) + " | " + Millimetres(exported.Vertical)));
+            QVERIFY2(SamePositions(printed.Horizontal, exported.Horizontal, Tolerance),
+                     qPrintable(Millimetres(printed.Horizontal) + " | " +
+                                Millimetres(exported.Horizontal)));
+            const QList<double> inkEdges = {printed.Ink.left(), printed.Ink.top(),
+                                            printed.Ink.right(), printed.Ink.bottom()};
+            const QList<double> exportedEdges = {exported.Ink.left(), exported.Ink.top(),
+                                                 exported.Ink.right(), exported.Ink.bottom()};
+            QVERIFY2(SamePositions(inkEdges, exportedEdges, Tolerance),
+                     qPrintable(Millimetres(inkEdges) + " | " + Millimetres(exportedEdges)));
+
+            // The table's edges and columns where the template puts them, the header and the
+            // rows as high, and the page number above the bottom margin.
+            QList<double> columnEdges{margins.left()};
+            for (const TReportColumn& column : layout.Columns)
+                columnEdges << columnEdges.back() + column.WidthMm;
+            QVERIFY2(SamePositions(printed.Vertical, columnEdges, Tolerance),
+                     qPrintable(Millimetres(printed.Vertical)));
+            if (page == 2) {
+                const double top = margins.top();
+                const double header = top + ReportBand::HeaderHeight;
+                const QList<double> expected{top, header, header + ReportBand::RowHeight,
+                                             header + 2 * ReportBand::RowHeight};
+                QVERIFY2(SamePositions(printed.Horizontal.mid(0, 4), expected, Tolerance),
+                         qPrintable(Millimetres(printed.Horizontal)));
+            }
+            QVERIFY(printed.Ink.bottom() <= paper.height() - margins.bottom());
+        }
     }
 
     void imageNames_data()
