@@ -68,6 +68,28 @@ QStringList RowNumbers(const QString& page)
     return numbers;
 }
 
+// The words of page `page` (from 1) of a PDF with their boxes, in points.
+QList<QPair<QString, QRectF>> PdfWords(const QString& fileName, int page)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {"-bbox", "-f", QString::number(page), "-l",
+                                                QString::number(page), fileName, "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<QPair<QString, QRectF>> words;
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.append({m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
 // Ten pixels per millimetre.
 constexpr int RenderDpi = 254;
 
@@ -192,12 +214,15 @@ private slots:
         QTest::addColumn<bool>("comments");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("count");
+        QTest::addColumn<int>("newestNumber");
 
-        QTest::newRow("AN whole archive") << devAN << false << 1 << 120;
-        QTest::newRow("AN block with comments") << devAN << true << 5 << 70;
-        QTest::newRow("TL with comments") << devTL << true << 1 << 90;
-        QTest::newRow("EG") << devEG << false << 3 << 60;
-        QTest::newRow("FX with comments") << devFX << true << 1 << 40;
+        QTest::newRow("AN whole archive") << devAN << false << 1 << 120 << 0;
+        QTest::newRow("AN block with comments") << devAN << true << 5 << 70 << 0;
+        QTest::newRow("AN with comments, the highest record numbers")
+            << devAN << true << 1 << 70 << 65535;
+        QTest::newRow("TL with comments") << devTL << true << 1 << 90 << 0;
+        QTest::newRow("EG") << devEG << false << 3 << 60 << 0;
+        QTest::newRow("FX with comments") << devFX << true << 1 << 40 << 0;
     }
 
     void pdfPages()
@@ -208,8 +233,9 @@ private slots:
         QFETCH(bool, comments);
         QFETCH(int, first);
         QFETCH(int, count);
+        QFETCH(int, newestNumber);
 
-        TReportArchive archive = MakeReportArchive(model, first + count + 5);
+        TReportArchive archive = MakeReportArchive(model, first + count + 5, ruRU, newestNumber);
         archive.Driver->SetComment(first, "'two words'\rsecond");
         const auto report = Prepare(archive, comments, first, count);
         QVERIFY(report);
@@ -339,6 +365,60 @@ private slots:
                          qPrintable(Millimetres(printed.Horizontal)));
             }
             QVERIFY(printed.Ink.bottom() <= paper.height() - margins.bottom());
+        }
+    }
+
+    // A record number too wide for its column is set smaller, whole on its row, within its
+    // cell's frame and not below the smallest readable size.
+    void numbersFitTheirCells_data()
+    {
+        QTest::addColumn<bool>("comments");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("landscape") << true;
+    }
+
+    void numbersFitTheirCells()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        QFETCH(bool, comments);
+        constexpr double PointsPerMm = 72 / 25.4;
+        const TReportArchive archive = MakeReportArchive(devAN, 30, ruRU, 65535);
+        const auto report = Prepare(archive, comments, 1, 30);
+        QCOMPARE(report->PageCount(), 1);
+        QString error;
+        QCOMPARE(ExportReport(*report, TExportFormat::Pdf, path("numbers.pdf"), Ignore, error),
+                 TExportResult::Written);
+        const auto words = PdfWords(path("numbers.pdf"), 1);
+        QVERIFY(!words.isEmpty());
+
+        const TReportTemplate& layout = report->Document().Template();
+        const double left =
+            (layout.MarginsMm.left() + layout.Columns[0].WidthMm + layout.Columns[1].WidthMm) *
+            PointsPerMm;
+        const double right = left + layout.Columns[2].WidthMm * PointsPerMm;
+        // Word boxes are as high as their font's ascent and descent: the times, set in the
+        // data font, give the box of one point.
+        const QString time = archive.BasicGrid.Cell(1, 1);
+        double perPoint = 0;
+        for (const auto& word : words)
+            if (word.first == time)
+                perPoint = word.second.height() / ReportDataFont().pointSizeF();
+        QVERIFY(perPoint > 0);
+        for (int row = 1; row <= 30; ++row) {
+            const QString number = archive.BasicGrid.Cell(2, row);
+            QCOMPARE(number, QString::number(65536 - row));
+            int found = 0;
+            for (const auto& word : words) {
+                if (word.first != number)
+                    continue;
+                ++found;
+                QVERIFY2(word.second.left() >= left && word.second.right() <= right,
+                         qPrintable(number));
+                QVERIFY(word.second.height() / perPoint >= ReportSmallestPointSize - 0.05);
+                QVERIFY(word.second.height() / perPoint < ReportDataFont().pointSizeF());
+            }
+            QCOMPARE(found, 1);
         }
     }
 
