@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -310,6 +311,41 @@ private slots:
             QVERIFY(text.contains(options.contains("ru") ? "Измеренные значения прочности"
                                                          : "Measured strength values"));
         }
+    }
+
+    // The report's date line is written as usual in the report's language, whatever the
+    // locale the program runs in.
+    void reportDate_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("dateLine");
+
+        const QString russian =
+            "^\\( отчет создан \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d:\\d\\d\\)$";
+        const QString english = "^\\( report created on \\d{1,2} "
+                                "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4}, "
+                                "\\d\\d:\\d\\d:\\d\\d\\)$";
+        for (const char* locale : {"C", "en_US.UTF-8", "ru_RU.UTF-8"}) {
+            QTest::addRow("Russian, %s", locale) << locale << "ru" << russian;
+            QTest::addRow("English, %s", locale) << locale << "en" << english;
+        }
+    }
+
+    void reportDate()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, lang);
+        QFETCH(QString, dateLine);
+
+        const QString out = path("dated.txt");
+        const CliRun run =
+            runCli({"export", path("known.kadrel1an"), "--to", "txt", "--out", out, "--lang", lang},
+                   QString(), locale);
+        QCOMPARE(run.status, 0);
+        const QStringList lines = QString::fromUtf8(readBytes(out)).split("\r\n");
+        QVERIFY(lines.size() > 1);
+        QVERIFY2(QRegularExpression(dateLine).match(lines[1]).hasMatch(), qPrintable(lines[1]));
     }
 
     void outputFailures_data()
