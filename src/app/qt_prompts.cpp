@@ -47,8 +47,11 @@ QStringList QtNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters.append(parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString pattern = QStringLiteral("(") + parts[i + 1] + QLatin1Char(')');
+        filters.append(parts[i].endsWith(pattern) ? parts[i]
+                                                  : parts[i] + QLatin1Char(' ') + pattern);
+    }
     return filters;
 }
 

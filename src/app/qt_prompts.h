@@ -11,7 +11,8 @@
 QString ErrorBoxText(const QString& text);
 
 // A filter list of caption and pattern pairs separated by vertical bars, as Qt's name filters
-// "Caption (pattern)".
+// "Caption (pattern)"; a caption that already ends with its pattern in parentheses is taken as
+// it is, so that the pattern shows once.
 QStringList QtNameFilters(const QString& filter);
 
 class QtPrompts : public IPrompts
