@@ -1,14 +1,12 @@
 // kadrel-cli export: archive files as CSV or JSON, or as the report of the whole archive.
 #include "cli/archive_csv.h"
 #include "cli/archive_json.h"
+#include "cli/archive_report.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 
-#include "app/report_commands.h"
 #include "app/report_export.h"
-#include "models/string_grid.h"
 
-#include <QFileInfo>
 #include <map>
 
 namespace cli
@@ -24,32 +22,10 @@ const std::map<QString, TExportFormat> ReportFormats = {
     {"txt", TExportFormat::Text},
 };
 
-// An export must not put its text in place of an archive it was made from.
-void requireNotInput(const QStringList& outputs, const QStringList& inputs)
-{
-    for (const QString& output : outputs) {
-        const QFileInfo out(output);
-        for (const QString& input : inputs) {
-            if (out.exists() && out.canonicalFilePath() == QFileInfo(input).canonicalFilePath())
-                throw Failure{
-                    ExitCannotWrite,
-                    QStringLiteral("%1 is an input file; choose another --out").arg(output)};
-        }
-    }
-}
-
 void exportReport(IKadrel& driver, TExportFormat format, const QString& out, TLang lang,
                   bool comments, const QStringList& inputs)
 {
-    TStringGrid basic;
-    driver.UpdateBasicGrid(basic);
-    const TReportSource source{&driver, &basic, lang, comments};
-    QString status;
-    const std::unique_ptr<TReportLayout> report = PrepareRangeReport(
-        source, {1, basic.RowCount() - 1}, [&status](const QString& text) { status = text; });
-    if (!report)
-        throw Failure{ExitBadInput,
-                      status.isEmpty() ? QStringLiteral("this model has no report") : status};
+    const std::unique_ptr<TReportLayout> report = wholeArchiveReport(driver, lang, comments);
     requireNotInput(ExportFileNames(format, out, report->PageCount()), inputs);
     QString error;
     const TExportResult result = ExportReport(

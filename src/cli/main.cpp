@@ -22,6 +22,7 @@ const char Usage[] =
     "  clock   set an instrument's clock from the computer's\n"
     "  table   print archive files as tab-separated text\n"
     "  export  write archive files as CSV, JSON or a report (PDF, PNG, HTML, text)\n"
+    "  print   print the report of archive files into a PDF file, as a printer gets it\n"
     "  merge   merge archive files of one model into one\n"
     "  stats   print the statistics of archive files' records\n"
     "\n"
@@ -34,14 +35,15 @@ using Command = int (*)(const QStringList&);
 const std::map<QString, Command> Commands = {
     {"ports", cli::runPorts}, {"info", cli::runInfo},   {"read", cli::runRead},
     {"clock", cli::runClock}, {"table", cli::runTable}, {"export", cli::runExport},
-    {"merge", cli::runMerge}, {"stats", cli::runStats},
+    {"print", cli::runPrint}, {"merge", cli::runMerge}, {"stats", cli::runStats},
 };
 
-// Reports are painted, which needs the GUI part of Qt but never a screen: without a platform
-// of the user's choice they are painted offscreen, the same with or without a display.
+// Reports are painted and printed, which needs the GUI part of Qt but never a screen: without
+// a platform of the user's choice they are painted offscreen, the same with or without a
+// display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
 {
-    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+    if (argc > 1 && (std::strcmp(argv[1], "export") == 0 || std::strcmp(argv[1], "print") == 0)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);

@@ -148,7 +148,7 @@ private slots:
         QTest::addColumn<int>("status");
 
         QTest::newRow("no command") << QStringList{} << 1;
-        QTest::newRow("unknown command") << QStringList{"print"} << 1;
+        QTest::newRow("unknown command") << QStringList{"plot"} << 1;
         QTest::newRow("unknown option") << QStringList{"table", "--colour", "a.kadrel1an"} << 1;
         QTest::newRow("table without files") << QStringList{"table"} << 1;
         QTest::newRow("wrong language") << QStringList{"table", "--lang", "de", "a.kadrel1an"} << 1;
@@ -157,6 +157,7 @@ private slots:
             << QStringList{"export", "a.kadrel1an", "--out", "a.csv"} << 1;
         QTest::newRow("export to an unknown format")
             << QStringList{"export", "a.kadrel1an", "--to", "xls", "--out", "a.xls"} << 1;
+        QTest::newRow("print without --out") << QStringList{"print", "a.kadrel1an"} << 1;
         QTest::newRow("merge without --out") << QStringList{"merge", "a.kadrel1an"} << 1;
         QTest::newRow("merge into another model's extension")
             << QStringList{"merge", "@an1.kadrel1an", "--out", "@m.kadrel1tl"} << 1;
@@ -236,7 +237,7 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         for (const char* command :
-             {"ports", "info", "read", "clock", "table", "export", "merge", "stats"})
+             {"ports", "info", "read", "clock", "table", "export", "print", "merge", "stats"})
             QTest::newRow(command) << command;
     }
 
@@ -255,7 +256,7 @@ private slots:
         const CliRun run = runCli({"--help"});
         QCOMPARE(run.status, 0);
         for (const char* command :
-             {"ports", "info", "read", "clock", "table", "export", "merge", "stats"})
+             {"ports", "info", "read", "clock", "table", "export", "print", "merge", "stats"})
             QVERIFY(run.outText().contains(QStringLiteral("\n  %1 ").arg(command)));
     }
 };
