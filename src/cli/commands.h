@@ -14,5 +14,6 @@ int runClock(const QStringList& arguments);
 int runTable(const QStringList& arguments);
 int runExport(const QStringList& arguments);
 int runMerge(const QStringList& arguments);
+int runLibrary(const QStringList& arguments);
 
 } // namespace cli

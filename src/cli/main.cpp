@@ -23,24 +23,30 @@ const char Usage[] =
     "  table   print archive files as tab-separated text\n"
     "  export  write archive files as CSV, JSON or a report (PDF, PNG, HTML, text)\n"
     "  merge   merge archive files of one model into one\n"
+    "  library add archive files to the measurement library, list, export and sum up its\n"
+    "          records\n"
     "\n"
     "Run kadrel-cli COMMAND --help for the options of a command.\n"
     "Exit status: 0 success, 1 wrong usage, 2 unreadable or invalid input file,\n"
-    "3 instrument absent, busy, silent or disconnected, 4 a file that cannot be written.\n";
+    "3 instrument absent, busy, silent or disconnected, 4 a file that cannot be written,\n"
+    "5 a measurement library that cannot be opened, read or written.\n";
 
 using Command = int (*)(const QStringList&);
 
 const std::map<QString, Command> Commands = {
-    {"ports", cli::runPorts}, {"info", cli::runInfo},   {"read", cli::runRead},
-    {"clock", cli::runClock}, {"table", cli::runTable}, {"export", cli::runExport},
-    {"merge", cli::runMerge},
+    {"ports", cli::runPorts}, {"info", cli::runInfo},       {"read", cli::runRead},
+    {"clock", cli::runClock}, {"table", cli::runTable},     {"export", cli::runExport},
+    {"merge", cli::runMerge}, {"library", cli::runLibrary},
 };
 
 // Reports are painted, which needs the GUI part of Qt but never a screen: without a platform
 // of the user's choice they are painted offscreen, the same with or without a display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
 {
-    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+    const bool exports =
+        (argc > 1 && std::strcmp(argv[1], "export") == 0) ||
+        (argc > 2 && std::strcmp(argv[1], "library") == 0 && std::strcmp(argv[2], "export") == 0);
+    if (exports) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);
