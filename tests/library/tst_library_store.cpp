@@ -73,7 +73,8 @@ private slots:
                                      *reinterpret_cast<const TArchBase*>(wire.constData()));
             if (version >= 2)
                 db.Run("INSERT INTO comments (record_id, body, folded, written_at, user_name)"
-                       " VALUES ((SELECT id FROM records), ?, 'old note', '2024-01-02T03:04:05.000Z', 'ivanova')",
+                       " VALUES ((SELECT id FROM records), ?, 'old note', "
+                       "'2024-01-02T03:04:05.000Z', 'ivanova')",
                        {QByteArray("o\0l\0d\0 \0n\0o\0t\0e\0", 16)});
         }
 
