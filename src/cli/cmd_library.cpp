@@ -1,5 +1,5 @@
-// kadrel-cli library: archive files added to the measurement library, and its records listed,
-// exported and summed up.
+// kadrel-cli library: archive files added to the measurement library, and its records listed
+// and exported.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/export_formats.h"
@@ -11,7 +11,6 @@
 #include "models/kadrel_model.h"
 #include "models/messages.h"
 #include "models/model_table.h"
-#include "models/number_format.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -33,7 +32,6 @@ const char LibraryUsage[] =
     "  import  add archive files to the library\n"
     "  list    print the library's records as tab-separated text\n"
     "  export  write the library's records as an archive file, CSV, JSON or a report\n"
-    "  stats   print the count, mean, minimum, maximum and deviation of the main values\n"
     "\n"
     "Run kadrel-cli library SUBCOMMAND --help for its options.\n";
 
@@ -107,9 +105,11 @@ int runList(const QStringList& arguments)
         if (row == table.rowCount()) {
             if (!table.canFetchMore({}))
                 break;
-            libraryCall([&] { table.fetchMore({}); });
+            table.fetchMore({});
+            if (!table.FetchError().isEmpty())
+                throw Failure{ExitLibrary, table.FetchError()};
             if (row == table.rowCount())
-                throw Failure{ExitLibrary, QStringLiteral("the library cannot be read")};
+                break;
         }
         QStringList cells;
         for (int column = 0; column < table.columnCount(); ++column) {
@@ -175,37 +175,10 @@ int runLibraryExport(const QStringList& arguments)
     return ExitOk;
 }
 
-int runStats(const QStringList& arguments)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Prints the figures of the main values of the library's records that match, all of\n"
-        "one model: the records, those without a value, the mean, the minimum, the maximum\n"
-        "and the sample standard deviation, in MPa (kN for FX).");
-    addLibraryOption(parser);
-    addFilterOptions(parser);
-    parseOrFail(parser, arguments, 0, 0);
-    TLibraryFilter filter = filterOf(parser);
-    const std::unique_ptr<TLibrary> library = openLibrary(parser);
-    filter.Model = singleModel(*library, filter);
-    const TLibrarySummary summary = libraryCall([&] { return library->Summarize(filter); });
-    const auto figure = [](double value) {
-        return FormatGeneral(value, 5);
-    };
-    writeOut(QStringLiteral("records\t%1\nno value\t%2\nmean\t%3\nminimum\t%4\nmaximum\t%5\n"
-                            "standard deviation\t%6\n")
-                 .arg(summary.Records)
-                 .arg(summary.NotNumbers)
-                 .arg(figure(summary.Mean), figure(summary.Min), figure(summary.Max),
-                      figure(summary.StdDev)));
-    return ExitOk;
-}
-
 const std::map<QString, int (*)(const QStringList&)> Subcommands = {
     {"import", runImport},
     {"list", runList},
     {"export", runLibraryExport},
-    {"stats", runStats},
 };
 
 } // namespace

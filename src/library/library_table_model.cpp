@@ -36,6 +36,7 @@ void TLibraryTableModel::SetFilter(const TLibraryFilter& filter)
     m_rows.clear();
     m_matchCount = count;
     m_atEnd = count == 0;
+    m_fetchError.clear();
     endResetModel();
 }
 
@@ -61,8 +62,9 @@ void TLibraryTableModel::fetchMore(const QModelIndex& parent)
     std::vector<TLibraryRecord> page;
     try {
         page = m_library.Find(m_filter, PageRows, m_rows.empty() ? nullptr : &m_rows.back());
-    } catch (const TLibraryError&) {
+    } catch (const TLibraryError& error) {
         m_atEnd = true;
+        m_fetchError = error.message();
         return;
     }
     m_atEnd = int(page.size()) < PageRows;

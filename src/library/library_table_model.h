@@ -37,6 +37,8 @@ public:
     // All matches, fetched or not.
     qint64 MatchCount() const { return m_matchCount; }
     const TLibraryRecord& Record(int row) const { return m_rows[size_t(row)]; }
+    // Why the last page could not be fetched; empty while every page came.
+    const QString& FetchError() const { return m_fetchError; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -44,7 +46,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
-    // Appends the next page; a library that cannot be read ends the table where it is.
+    // Appends the next page; a library that cannot be read ends the table where it is and
+    // leaves its reason in FetchError.
     void fetchMore(const QModelIndex& parent) override;
 
     static constexpr int PageRows = 1000;
@@ -58,4 +61,5 @@ private:
     std::vector<TLibraryRecord> m_rows;
     qint64 m_matchCount = 0;
     bool m_atEnd = true;
+    QString m_fetchError;
 };
