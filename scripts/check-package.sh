@@ -32,13 +32,18 @@ expect "./usr/share/mime/packages/kadrel-connect.xml"
 expect "./usr/lib/udev/rules.d/60-kadrel-connect.rules"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for dependency in libqt6core6 libqt6serialport6 libqt6widgets6 fonts-liberation2 \
-    qt6-translations-l10n; do
+for dependency in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6sql6 fonts-liberation2 \
+    qt6-translations-l10n libqt6sql6-sqlite; do
     if ! grep -q "\b$dependency\b" <<<"$depends"; then
         echo "check-package: $package does not depend on $dependency (Depends: $depends)" >&2
         failed=1
     fi
 done
+
+if ! grep -q "\blibqt6sql6-psql\b" <<<"$(dpkg-deb -f "$package" Recommends)"; then
+    echo "check-package: $package does not recommend libqt6sql6-psql" >&2
+    failed=1
+fi
 
 if [ "$failed" -ne 0 ]; then
     exit 1

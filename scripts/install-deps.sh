@@ -9,6 +9,7 @@ packages=(
     qt6-l10n-tools qt6-translations-l10n libgl-dev
     libudev1 fonts-liberation2 poppler-utils xvfb xauth libbenchmark-dev
     dpkg-dev file
+    libqt6sql6-sqlite libqt6sql6-psql postgresql
     "$@"
 )
 
