@@ -112,7 +112,7 @@ private slots:
         const QString library = describe(m_rig.NewLocation());
         CliRun run =
             runCli({"library", "import", path(AnFile), path(FxFile), "--library", library});
-        QVERIFY2(run.status == ExitOk(), run.err.constData());
+        QVERIFY2(run.status == 0, run.err.constData());
         QCOMPARE(run.outText(), path(AnFile) + ": 3 records, 3 added, 2 comment versions added\n" +
                                     path(FxFile) +
                                     ": 2 records, 2 added, 0 comment versions added\n");
@@ -133,10 +133,10 @@ private slots:
 
         // The archive written back is the file merged on its own: same identification, the
         // same records and comments in archive order.
-        run = runCli({"merge", path(AnFile), "--out", path("merged.kadrel1an")});
+        run = runCli({"merge", path(AnFile), "--out", path("merged.kadrel1an"), "--force"});
         QCOMPARE(run.status, 0);
         run = runCli({"library", "export", "--library", library, "--instrument", "a005", "--to",
-                      "archive", "--out", path("back.kadrel1an")});
+                      "archive", "--out", path("back.kadrel1an"), "--force"});
         QVERIFY2(run.status == 0, run.err.constData());
         QCOMPARE(readBytes(path("back.kadrel1an")), readBytes(path("merged.kadrel1an")));
 
@@ -188,8 +188,9 @@ private slots:
         QTest::newRow("bad format")
             << QStringList{"library", "export", "--to", "xls", "--out", "x"} << 1
             << "--to must be archive, csv, json, pdf, png, html or txt";
-        QTest::newRow("unreadable file") << QStringList{"library", "import", "missing.kadrel1an"}
-                                         << 2 << "Не удалось прочитать файл missing.kadrel1an";
+        QTest::newRow("unreadable file")
+            << QStringList{"library", "import", "missing.kadrel1an"} << 2
+            << "The file is unreadable or corrupted:missing.kadrel1an";
     }
 
     void refusesWrongUsage()
@@ -199,9 +200,8 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QString, error);
-        arguments << "--library" << describe(m_rig.NewLocation());
-        if (arguments.contains("mysql:lab"))
-            arguments.resize(arguments.size() - 2);
+        if (arguments.size() > 1 && !arguments.contains("--library"))
+            arguments << "--library" << describe(m_rig.NewLocation());
         const CliRun run = runCli(arguments, m_rig.Folder());
         QCOMPARE(run.status, status);
         QCOMPARE(run.errLines(), QStringList{"kadrel-cli: " + error});
@@ -345,9 +345,6 @@ private slots:
         QVERIFY2(again.status == 0, again.err.constData());
         QCOMPARE(countOf(location), 100 + 3 * LargeRecords);
     }
-
-private:
-    static int ExitOk() { return 0; }
 };
 
 QTEST_GUILESS_MAIN(TestLibraryCli)
