@@ -33,8 +33,8 @@ expect "./usr/share/mime/packages/kadrel-connect.xml"
 expect "./usr/lib/udev/rules.d/60-kadrel-connect.rules"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for dependency in libqt6core6 libqt6serialport6 libqt6widgets6 fonts-liberation2 \
-    qt6-translations-l10n; do
+for dependency in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6sql6 fonts-liberation2 \
+    qt6-translations-l10n libqt6sql6-sqlite; do
     if ! grep -q "\b$dependency\b" <<<"$depends"; then
         echo "check-package: $package does not depend on $dependency (Depends: $depends)" >&2
         failed=1
@@ -42,10 +42,12 @@ for dependency in libqt6core6 libqt6serialport6 libqt6widgets6 fonts-liberation2
 done
 
 recommends=$(dpkg-deb -f "$package" Recommends)
-if ! grep -q "\bqt6-wayland\b" <<<"$recommends"; then
-    echo "check-package: $package does not recommend qt6-wayland (Recommends: $recommends)" >&2
-    failed=1
-fi
+for recommended in qt6-wayland libqt6sql6-psql; do
+    if ! grep -q "\b$recommended\b" <<<"$recommends"; then
+        echo "check-package: $package does not recommend $recommended (Recommends: $recommends)" >&2
+        failed=1
+    fi
+done
 
 if [ "$failed" -ne 0 ]; then
     exit 1

@@ -11,6 +11,7 @@ packages=(
     qt6-l10n-tools qt6-translations-l10n qt6-wayland libgl-dev
     libudev1 fonts-liberation2 poppler-utils xvfb xauth weston libbenchmark-dev
     dpkg-dev file python3
+    libqt6sql6-sqlite libqt6sql6-psql postgresql
     "$@"
 )
 

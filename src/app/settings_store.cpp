@@ -2,12 +2,12 @@
 
 #include "app/settings_ini.h"
 #include "app/settings_keys.h"
+#include "models/user_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWidget>
 #include <QtEndian>
 
@@ -207,13 +207,12 @@ TSettingsStore::TSettingsStore(const QString& documentsFolder) : m_documentsFold
 
 QString TSettingsStore::DocumentsFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return UserDocumentsFolder();
 }
 
 QString TSettingsStore::GetConfigFolder() const
 {
-    return m_documentsFolder + QLatin1Char('/') + QLatin1String(SettingsKeys::Folder);
+    return ProgramFolderIn(m_documentsFolder);
 }
 
 QString TSettingsStore::GetConfigFileName() const

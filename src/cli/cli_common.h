@@ -17,6 +17,7 @@ enum ExitStatus {
     ExitBadInput = 2,
     ExitInstrument = 3,
     ExitCannotWrite = 4,
+    ExitLibrary = 5,
 };
 
 // A failure that ends the command with a one-line message and its exit status.

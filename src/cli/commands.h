@@ -16,5 +16,6 @@ int runExport(const QStringList& arguments);
 int runPrint(const QStringList& arguments);
 int runMerge(const QStringList& arguments);
 int runStats(const QStringList& arguments);
+int runLibrary(const QStringList& arguments);
 
 } // namespace cli

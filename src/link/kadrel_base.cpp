@@ -16,22 +16,27 @@ const char* const DevCodeNames[6][2] = {
 const QStringList SerialLetters = {" ", "A", "B", "C", "D", "E", "F", "G", "H", "J", "K", "L",
                                    "M", "N", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y"};
 
-namespace
-{
-
-// The archive order as one number, greater for the record that comes first: date and time to
-// the minute, each a signed byte, then Num. Duplicates have equal keys.
-uint64_t ArchOrderKey(const TArchBase& base)
+uint64_t MinuteKey(const TKadrelDateTime& time)
 {
     const auto key = [](int8_t value) {
         return uint64_t(uint8_t(value) ^ 0x80);
     };
-    const TKadrelDateTime& time = base.DateTime;
-    return key(time.Year) << 48 | key(time.Month) << 40 | key(time.Day) << 32 |
-           key(time.Hour) << 24 | key(time.Minute) << 16 | uint64_t(base.Num);
+    return key(time.Year) << 32 | key(time.Month) << 24 | key(time.Day) << 16 |
+           key(time.Hour) << 8 | key(time.Minute);
 }
 
-} // namespace
+TKadrelDateTime DateTimeOfMinuteKey(uint64_t key)
+{
+    const auto field = [key](int shift) {
+        return int8_t(uint8_t((key >> shift) & 0xFF) ^ 0x80);
+    };
+    return {field(0), field(8), field(16), field(24), field(32)};
+}
+
+uint64_t ArchOrderKey(const TArchBase& base)
+{
+    return MinuteKey(base.DateTime) << 16 | uint64_t(base.Num);
+}
 
 int CompareArchRecords(const TArchBase& a, const TArchBase& b)
 {

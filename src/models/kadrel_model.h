@@ -30,6 +30,8 @@ public:
     virtual QString NameOf(int index) = 0;
     // The probes the record holds.
     virtual int ProbeCountOf(int index) const = 0;
+    // LoadFromFile for an archive file's content already in memory.
+    virtual bool LoadFromBytes(const QByteArray& bytes) = 0;
 };
 
 template <class TCalc, int NameTableBytes> class TKadrelModel : public TModelDriver
@@ -51,19 +53,16 @@ public:
 
     bool LoadFromFile(const QString& FileName) override
     {
-        const uint16_t before = uint16_t(fArchive.size());
-        TKadrelInfo info{};
-        TArchiveList loaded;
-        if (!ReadArchiveFile(
-                FileName, RecordBytes, [] { return std::make_unique<TCalc>(); }, info, loaded))
-            return false;
-        fDevInfo = info;
-        fArchive.reserve(fArchive.size() + loaded.size());
-        for (auto& entry : loaded)
-            fArchive.push_back(std::move(entry));
-        fArchTotal = uint16_t(fArchive.size());
-        fArchLastReaded = uint16_t(fArchTotal - before);
-        return true;
+        return Load([&](TKadrelInfo& info, TArchiveList& loaded) {
+            return ReadArchiveFile(FileName, RecordBytes, NewCalc, info, loaded);
+        });
+    }
+
+    bool LoadFromBytes(const QByteArray& bytes) override
+    {
+        return Load([&](TKadrelInfo& info, TArchiveList& loaded) {
+            return ReadArchiveFile(bytes, RecordBytes, NewCalc, info, loaded);
+        });
     }
 
     TCalc& Rec(int index) { return static_cast<TCalc&>(*fArchive[size_t(index)]); }
@@ -87,4 +86,24 @@ protected:
     }
 
     std::array<uint8_t, NameTableBytes> fNameTable{};
+
+private:
+    static std::unique_ptr<TArchEntry> NewCalc() { return std::make_unique<TCalc>(); }
+
+    // Appends what `read` reads and takes its identification, or leaves the driver as it was.
+    template <class TRead> bool Load(const TRead& read)
+    {
+        const uint16_t before = uint16_t(fArchive.size());
+        TKadrelInfo info{};
+        TArchiveList loaded;
+        if (!read(info, loaded))
+            return false;
+        fDevInfo = info;
+        fArchive.reserve(fArchive.size() + loaded.size());
+        for (auto& entry : loaded)
+            fArchive.push_back(std::move(entry));
+        fArchTotal = uint16_t(fArchive.size());
+        fArchLastReaded = uint16_t(fArchTotal - before);
+        return true;
+    }
 };
