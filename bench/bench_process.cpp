@@ -146,11 +146,18 @@ TProgramFigures RunProgramIdle(const QString& scratchFolder, double idleSeconds)
     RunEventLoop(int(idleSeconds * 1000));
     const double cpu = ProcCpuSeconds(pid) - before;
     figures.IdleCpuPercent = cpu / (double(clock.nsecsElapsed()) / 1e9) * 100;
-    figures.Ok = program.state() == QProcess::Running;
-    if (!figures.Ok)
+    if (program.state() != QProcess::Running) {
         figures.Failure = QStringLiteral("kadrel_connect ended early");
+        return figures;
+    }
+    // SIGTERM closes the window as the user would.
     program.terminate();
-    program.waitForFinished();
+    if (!program.waitForFinished(SettleTimeoutMs) || program.exitStatus() != QProcess::NormalExit ||
+        program.exitCode() != 0) {
+        figures.Failure = QStringLiteral("kadrel_connect did not end normally on SIGTERM");
+        return figures;
+    }
+    figures.Ok = true;
     return figures;
 }
 

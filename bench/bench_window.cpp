@@ -37,6 +37,8 @@ public:
     QString LastError;
 
     TAnswer Ask(const QString&) override { return Yes; }
+    // Changes are never saved on the way: the flows measured start from their own files.
+    TAnswer AskOrCancel(const QString&) override { return No; }
     void ShowError(const QString& message) override { LastError = message; }
     QString ChooseOpenFile(const QString&, const QString&) override { return QString(); }
     QString ChooseSaveFile(const QString&, int&, const QString&, const QString&) override

@@ -22,6 +22,7 @@ class TSilentPrompts : public IPrompts
 {
 public:
     TAnswer Ask(const QString&) override { return Yes; }
+    TAnswer AskOrCancel(const QString&) override { return No; }
     void ShowError(const QString& message) override
     {
         std::fprintf(stderr, "kadrel_bench_memory: %s\n", qPrintable(message));

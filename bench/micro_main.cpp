@@ -1,13 +1,16 @@
 // kadrel_bench_micro: the steps inside the window's flows, one at a time, with Google
 // Benchmark: the number formats, filling the record table, removing duplicates, copying the
-// table and measuring its column widths.
+// table, measuring its column widths, preparing the report and the statistics of a selection.
 #include "app/fit_columns.h"
 #include "app/report_commands.h"
 #include "app/text_widths.h"
 #include "bench/bench_support.h"
 #include "models/driver_factory.h"
+#include "models/kadrel_model.h"
 #include "models/model_table.h"
 #include "models/number_format.h"
+#include "models/statistics.h"
+#include "models/statistics_text.h"
 #include "models/string_grid.h"
 #include "models/table_text.h"
 
@@ -16,6 +19,7 @@
 #include <QFontMetrics>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <numeric>
 #include <vector>
 
 using namespace kadrel::bench;
@@ -126,6 +130,22 @@ void PrepareReportBench(benchmark::State& state, TKadrelType model, const QStrin
             PrepareRangeReport(source, {1, grid.RowCount() - 1}, [](const QString&) {}));
 }
 
+// The statistics of a selection of every record: the sample of the selected rows, its figures
+// against a required value, and their texts.
+void StatisticsBench(benchmark::State& state, TKadrelType model, const QString& archive)
+{
+    const IKadrelPtr driver = LoadedDriver(model, archive);
+    auto& records = dynamic_cast<TModelDriver&>(*driver);
+    std::vector<int> selected(size_t(records.RecCount()));
+    std::iota(selected.begin(), selected.end(), 0);
+    const std::optional<TRequired> required = TRequired{1.0, {}};
+    for (auto _ : state) {
+        const TStatistics stats = ComputeStatistics(StatSample(records, selected), required);
+        benchmark::DoNotOptimize(StatisticsRows(stats, records.MeanTitle(), enUS));
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -152,6 +172,9 @@ int main(int argc, char* argv[])
         benchmark::RegisterBenchmark(("CopyTable/" + code).c_str(), CopyTableBench, model, archive)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("ColumnTextWidths/" + code).c_str(), ColumnWidthsBench, model,
+                                     archive)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Statistics/" + code).c_str(), StatisticsBench, model,
                                      archive)
             ->Unit(benchmark::kMillisecond);
         for (const bool comments : {false, true})

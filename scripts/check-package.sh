@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks that it holds the programs, the help pages, the desktop
-# entry, the icon, the archive file types and the port rule, with its dependencies declared.
+# entry, the icon, the archive file types and the port rule, with its dependencies and
+# recommendations declared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/package.sh > /dev/null
@@ -32,10 +33,18 @@ expect "./usr/share/mime/packages/kadrel-connect.xml"
 expect "./usr/lib/udev/rules.d/60-kadrel-connect.rules"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for dependency in libqt6core6 libqt6serialport6 libqt6widgets6 fonts-liberation2 \
-    qt6-translations-l10n; do
+for dependency in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6sql6 fonts-liberation2 \
+    qt6-translations-l10n libqt6sql6-sqlite; do
     if ! grep -q "\b$dependency\b" <<<"$depends"; then
         echo "check-package: $package does not depend on $dependency (Depends: $depends)" >&2
+        failed=1
+    fi
+done
+
+recommends=$(dpkg-deb -f "$package" Recommends)
+for recommended in qt6-wayland libqt6sql6-psql; do
+    if ! grep -q "\b$recommended\b" <<<"$recommends"; then
+        echo "check-package: $package does not recommend $recommended (Recommends: $recommends)" >&2
         failed=1
     fi
 done

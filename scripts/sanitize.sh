@@ -13,10 +13,14 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKADREL_BUILD_BENCH=
     -DCMAKE_CXX_FLAGS="$sanitizers -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" > /dev/null
 if [ $# -gt 0 ]; then
-    # Each test is the program of the same name; the simulator program serves some of them.
+    # A Qt Test is the program of the same name; the simulator program serves some of them.
+    # Tests run by other programs (cmake, bash) need nothing built.
     targets=(kadrel_sim)
+    programs=$(ninja -C build-asan -t targets all | cut -d: -f1)
     for test in $(ctest --test-dir build-asan -N "$@" | awk '/Test +#/ { print $3 }'); do
-        targets+=("${test#*.}")
+        if grep -qxF "${test#*.}" <<<"$programs"; then
+            targets+=("${test#*.}")
+        fi
     done
     cmake --build build-asan -j "$(nproc)" --target "${targets[@]}"
 else

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 #include <memory>
@@ -139,4 +140,18 @@ void FitColumns(QTableView* view)
         std::min(header->minimumSectionSize(), *std::min_element(widths.begin(), widths.end())));
     for (size_t col = 0; col < widths.size(); ++col)
         view->setColumnWidth(int(col), widths[col]);
+}
+
+int FittedViewWidth(QTableView* view)
+{
+    const auto* model = qobject_cast<const StringGridModel*>(view->model());
+    int width = 2 * view->frameWidth();
+    if (view->verticalScrollBar()->isVisible())
+        width += view->verticalScrollBar()->width();
+    if (!model || !model->grid() || model->grid()->ColCount() < 3)
+        return width + view->horizontalHeader()->length();
+    for (const int column :
+         FitColumnWidths(measuresOf(view).columnTextWidths(model, view->font()), 0))
+        width += column;
+    return width;
 }

@@ -23,3 +23,5 @@ std::vector<int> FitColumnWidths(std::vector<int> textWidths, int clientWidth);
 // what it measured until the font or the model's contents change, so refilling a large table
 // measures only new texts and resizing the view measures none.
 void FitColumns(QTableView* view);
+// The width a view needs to show every column at its fitted width, without the spare.
+int FittedViewWidth(QTableView* view);

@@ -116,6 +116,7 @@ void TMainForm::CreateControls()
     DetailSplitter->setStretchFactor(1, 0);
     connect(DetailSplitter, &QSplitter::splitterMoved, this, [this] {
         m_detailWidth = DetailPanel->width();
+        m_detailWidthChosen = true;
         FitBasicGrid();
         FitDetailGrid();
     });
@@ -125,7 +126,7 @@ void TMainForm::CreateControls()
 
     sDevSelectBox = new TDevSelectBox(this);
     connect(sDevSelectBox, &TDevSelectBox::chosen, this,
-            [this] { Guarded([this] { m_discovery->sDevSelectBoxChange(); }); });
+            [this] { RunCommand([this] { m_discovery->sDevSelectBoxChange(); }); });
 
     auto* status = new QStatusBar(this);
     status->setObjectName("MainStatusBar");
@@ -169,6 +170,10 @@ void TMainForm::Start()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    if (!ReleaseArchive()) {
+        event->ignore();
+        return;
+    }
     Guarded([this] { SaveSettings(); });
     event->accept();
 }
@@ -198,6 +203,14 @@ void TMainForm::Guarded(const std::function<void()>& command)
     }
 }
 
+void TMainForm::RunCommand(const std::function<void()>& command)
+{
+    Guarded([&] {
+        StoreComment();
+        command();
+    });
+}
+
 void TMainForm::SetStatusText(const QString& text)
 {
     m_statusPanel0->setText(text);
@@ -221,6 +234,8 @@ void TMainForm::ClearDialogFileNames()
 
 void TMainForm::ShowLoading()
 {
+    // The pane goes out of reach: what was typed in it stays with its record.
+    StoreComment();
     DetailSplitter->hide();
     ProgressBarLoad->show();
     ProgressBarLoad->setValue(0);
@@ -240,8 +255,34 @@ void TMainForm::ShowTables()
     }
 }
 
+bool TMainForm::ReleaseArchive()
+{
+    StoreComment();
+    if (!ActiveDriver || !m_modified)
+        return true;
+    switch (m_prompts->AskOrCancel(Message(msgSaveChanges, Config.Lang))) {
+    case IPrompts::Yes:
+        try {
+            if (!Save())
+                return false;
+        } catch (const KadrelError& error) {
+            m_prompts->ShowError(error.message());
+            return false;
+        }
+        break;
+    case IPrompts::No:
+        break;
+    default:
+        return false;
+    }
+    m_modified = false;
+    return true;
+}
+
 void TMainForm::ActionCloseExecute()
 {
+    if (!ReleaseArchive())
+        return;
     m_fileName.clear();
     m_saveFileName.clear();
     sDevSelectBox->SetItemIndex(-1);

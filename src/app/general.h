@@ -73,6 +73,7 @@ public:
     IDevSelectBox& DevSelectBox() override;
     void ClearDialogFileNames() override;
     void ShowLoading() override;
+    bool ReleaseArchive() override;
     void OperationCompleted(TOperationType op) override;
     IPrompts& Prompts() override { return *m_prompts; }
 
@@ -104,6 +105,9 @@ public:
 
     QString StatusText(int panel) const;
     QString CurrentFileName() const { return m_fileName; }
+    // Whether the archive on show holds changes not saved since it was last saved or opened:
+    // comments, merged files or instruments, deleted records. A read alone is in its backup.
+    bool IsModified() const { return m_modified; }
     TPortDiscovery& Discovery() { return *m_discovery; }
     const TStringGrid& BasicGridCells() const { return m_basic; }
     const TStringGrid& DetailGridCells() const { return m_detail; }
@@ -134,9 +138,13 @@ private:
     QString SettingsFolder() const;
     void RestoreSplitters();
     void Guarded(const std::function<void()>& command);
+    // Runs a user's command, with the comment being typed stored into its record first.
+    void RunCommand(const std::function<void()>& command);
     bool DeviceReady();
     void ShowMaterials();
-    void ChooseAndSave();
+    // Saves to the current file, or asks for one; false when the user cancelled.
+    bool Save();
+    bool ChooseAndSave();
     TReportSource ReportSource();
     void ApplyDialogsLanguage(int value);
 
@@ -145,8 +153,13 @@ private:
     void FitBasicGrid();
     void FitDetailGrid();
     void BasicGridSelectCell(int row);
-    void CommentMemoExit();
+    // Puts the comment pane's text into the record it was shown for, if the user changed it.
+    void StoreComment();
     void ShowComment(int index);
+    // Selects exactly this table row and shows its probes and comment.
+    void ShowRecord(int row);
+    // Until the user moves the splitter, the probe table of each model gets the room it needs.
+    void FitDetailPanel();
     void FitStatusBar();
     // The records read from the instrument on show, the first one selected.
     void ShowReadRecords();
@@ -166,7 +179,11 @@ private:
     bool m_firstRun = false;
     bool m_started = false;
     bool m_splittersRestored = false;
-    int m_detailWidth = 185;
+    static constexpr int InitialDetailWidth = 185;
+    int m_detailWidth = InitialDetailWidth;
+    // Set once the width came from the user: the settings file or the splitter.
+    bool m_detailWidthChosen = false;
+    int m_detailFittedModel = 0;
     int m_commentHeight = 237;
     TMatForm* m_matForm = nullptr;
     TAboutBox* m_aboutBox = nullptr;
@@ -217,6 +234,7 @@ private:
     // there, also when the selection or the records have changed since.
     int m_commentIndex = -1;
     bool isReadAfterClockWrite = false;
+    bool m_modified = false;
     int m_curLang = 0;
     QString m_fileName;     // the current file: Save writes here without asking
     QString m_saveFileName; // the name last entered in the save dialog

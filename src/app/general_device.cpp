@@ -100,15 +100,17 @@ void TMainForm::ShowReadRecords()
 {
     ShowTables();
     UpdateBasicGrid();
-    UpdateDetailGrid(0);
-    ShowComment(0);
     FitBasicGrid();
-    FitDetailGrid();
+    ShowRecord(1);
 }
 
 void TMainForm::ShowReadSummary()
 {
     const TArchDupStat stat = ActiveDriver->RemoveDuplicates();
+    // Records read into an archive that also holds another file's or instrument's records
+    // make a new archive, which is not saved anywhere yet.
+    if (Config.isLoadTypeFile)
+        m_modified = true;
     const QString backupNote = BackupCompletedRead(*ActiveDriver, SettingsFolder(), Config.Lang);
     SetStatusText(
         DuplicateSummary(msgArchiveReaded, stat.Duplicates, stat.Uniquie, stat.New, Config.Lang) +
@@ -153,9 +155,11 @@ void TMainForm::ActionDeleteResultsExecute()
         return;
     const int start = SelectionTop() - 1;
     const int count = SelectionBottom() - SelectionTop() + 1;
+    const int held = RecordCount(*ActiveDriver);
     ActiveDriver->RemoveResults(start, count, !Config.isLoadTypeFile);
+    if (RecordCount(*ActiveDriver) != held)
+        m_modified = true;
     UpdateBasicGrid();
-    UpdateDetailGrid(start);
-    ShowComment(start);
     FitBasicGrid();
+    ShowRecord(start + 1);
 }

@@ -44,26 +44,26 @@ bool TMainForm::OpenArchiveFile(const QString& path)
     }
     if (!m_discovery->SelectDevice(type))
         return false;
+    // A file merged into the records on show makes an archive not saved anywhere yet; a file
+    // opened alone is its own saved copy.
+    m_modified = Config.isLoadTypeFile;
     sDevSelectBox->SetItemIndex(-1);
     // After a failed load there is no current file, so Save asks for a name; the tables show
     // what Save would write: the records of a merge, none when the file was to replace them.
     m_fileName.clear();
     if (!ActiveDriver->LoadFromFile(path)) {
         UpdateBasicGrid();
-        UpdateDetailGrid(SelectionTop() - 1);
-        ShowComment(SelectionTop() - 1);
+        ShowRecord(SelectionTop());
         throw KadrelError(unreadable);
     }
     const TArchDupStat stat = ActiveDriver->RemoveDuplicates();
     SetStatusText(
         DuplicateSummary(msgFileOpened, stat.Duplicates, stat.Uniquie, stat.New, Config.Lang));
     UpdateBasicGrid();
-    UpdateDetailGrid(SelectionTop() - 1);
     FitBasicGrid();
-    FitDetailGrid();
     Config.isLoadTypeFile = true;
     ShowTables();
-    ShowComment(SelectionTop() - 1);
+    ShowRecord(SelectionTop());
     m_statusPanel1->setText(ActiveDriver->GetDevName());
     return true;
 }
@@ -81,15 +81,19 @@ void TMainForm::ActionOpenExecute()
 
 void TMainForm::ActionSaveExecute()
 {
-    if (!m_fileName.isEmpty() && ActiveDriver) {
-        SaveArchive(m_fileName);
-        return;
-    }
     if (!ActiveDriver) {
         SetStatusText(Message(msgNothingToSave, Config.Lang));
         return;
     }
-    ChooseAndSave();
+    Save();
+}
+
+bool TMainForm::Save()
+{
+    if (m_fileName.isEmpty())
+        return ChooseAndSave();
+    SaveArchive(m_fileName);
+    return true;
 }
 
 void TMainForm::ActionSaveAsExecute()
@@ -102,26 +106,28 @@ void TMainForm::ActionSaveAsExecute()
     ChooseAndSave();
 }
 
-void TMainForm::ChooseAndSave()
+bool TMainForm::ChooseAndSave()
 {
     int filterIndex = ActiveDriver->GetDevType() & 0x7F;
     const QString folder = m_firstRun ? SettingsFolder() : QString();
     QString path =
         m_prompts->ChooseSaveFile(ArchiveSaveFilter, filterIndex, m_saveFileName, folder);
     if (path.isEmpty())
-        return;
+        return false;
     if (!path.contains(u'.'))
         path += FilterExtension(ArchiveSaveFilter, filterIndex);
     m_saveFileName = path;
     if (QFileInfo::exists(path) &&
         m_prompts->Ask(Message(msgOverwrite, Config.Lang)) != IPrompts::Yes)
-        return;
+        return false;
     SaveArchive(path);
+    return true;
 }
 
 void TMainForm::SaveArchive(const QString& path)
 {
     ActiveDriver->SaveToFile(path);
     m_fileName = path;
+    m_modified = false;
     SetStatusText(Message(msgFileSaved, Config.Lang));
 }

@@ -31,7 +31,7 @@ void TMainForm::CreateActions()
 {
     const auto bind = [this](QAction* action, void (TMainForm::*command)()) {
         connect(action, &QAction::triggered, this,
-                [this, command] { Guarded([this, command] { (this->*command)(); }); });
+                [this, command] { RunCommand([this, command] { (this->*command)(); }); });
     };
 
     ActionOpen = MakeAction("ActionOpen", "Открыть", QKeySequence("Ctrl+O"));
@@ -91,7 +91,7 @@ void TMainForm::CreateActions()
         item->setCheckable(true);
         units->addAction(item);
         connect(item, &QAction::triggered, this,
-                [this] { Guarded([this] { DimensionChange(); }); });
+                [this] { RunCommand([this] { DimensionChange(); }); });
     }
     smDimMPa->setChecked(true);
 
@@ -101,7 +101,8 @@ void TMainForm::CreateActions()
     for (QAction* item : {smLangRu, smLangEn}) {
         item->setCheckable(true);
         languages->addAction(item);
-        connect(item, &QAction::triggered, this, [this] { Guarded([this] { LanguageChange(); }); });
+        connect(item, &QAction::triggered, this,
+                [this] { RunCommand([this] { LanguageChange(); }); });
     }
     smLangRu->setChecked(true);
 

@@ -38,9 +38,14 @@ void TMainForm::LoadSettings()
 {
     TSettings settings;
     settings.Placement = WindowPlacement(this);
-    if (SettingsStore().LoadConfig(settings)) {
-        ApplyPlacement(this, settings.Placement);
+    const QSize builtInSize = size();
+    const bool loaded = SettingsStore().LoadConfig(settings);
+    // Without a placement of its own on some screen, the window is where the user sees it.
+    if (!loaded || !settings.HasPlacement || !ApplyPlacement(this, settings.Placement))
+        CentreOnPrimaryScreen(this, builtInSize);
+    if (loaded) {
         m_detailWidth = SaneSize(settings.VertSplitter.value_or(m_detailWidth), m_detailWidth);
+        m_detailWidthChosen = settings.VertSplitter == m_detailWidth;
         m_commentHeight =
             SaneSize(settings.HorizSplitter.value_or(m_commentHeight), m_commentHeight);
         m_skin = settings.Skin.value_or(m_skin);

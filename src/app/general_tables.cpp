@@ -14,7 +14,9 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTableView>
+#include <QTextDocument>
 
 void TMainForm::UpdateBasicGrid()
 {
@@ -81,22 +83,53 @@ void TMainForm::ShowComment(int index)
     CommentMemo->setPlainText(CommentPaneText(CommentTextToLines(ActiveDriver->GetComment(index))));
 }
 
-void TMainForm::CommentMemoExit()
+void TMainForm::StoreComment()
 {
     // A range selected from its top row down shows the comment of its bottom row, and a
     // deletion or a read moves records under the selection: the text goes back to the
-    // record it was shown for, not to the selection's top row.
-    if (!ActiveDriver || m_commentIndex < 0)
+    // record it was shown for, not to the selection's top row. A pane the user did not
+    // touch stores nothing, so a comment is not rewritten merely by being looked at.
+    QTextDocument* pane = CommentMemo->document();
+    if (!ActiveDriver || m_commentIndex < 0 || !pane->isModified())
         return;
-    ActiveDriver->SetComment(m_commentIndex,
-                             CommentLinesToText(CommentPaneLines(CommentMemo->toPlainText())));
+    pane->setModified(false);
+    const QString text = CommentLinesToText(CommentPaneLines(CommentMemo->toPlainText()));
+    if (text == ActiveDriver->GetComment(m_commentIndex))
+        return;
+    ActiveDriver->SetComment(m_commentIndex, text);
+    m_modified = true;
+}
+
+void TMainForm::ShowRecord(int row)
+{
+    SelectRows(row, row);
+    row = SelectionTop();
+    BasicGrid->scrollTo(m_basicModel->index(row - 1, 0));
+    UpdateDetailGrid(row - 1);
+    FitDetailGrid();
+    FitDetailPanel();
+    ShowComment(row - 1);
+    lastSelectRow = row;
+}
+
+void TMainForm::FitDetailPanel()
+{
+    const int model = ActiveDriver->GetDevType();
+    if (m_detailWidthChosen || model == m_detailFittedModel || DetailSplitter->isHidden())
+        return;
+    m_detailFittedModel = model;
+    m_detailWidth = std::max(InitialDetailWidth, FittedViewWidth(DetailGrid));
+    const int total = DetailSplitter->width() - DetailSplitter->handleWidth();
+    DetailSplitter->setSizes({std::max(total - m_detailWidth, 1), m_detailWidth});
+    FitBasicGrid();
+    FitDetailGrid();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == CommentMemo) {
         if (event->type() == QEvent::FocusOut)
-            CommentMemoExit();
+            StoreComment();
         // Ctrl+C belongs to Copy selected also while the comment pane has the focus.
         if (event->type() == QEvent::ShortcutOverride &&
             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
@@ -129,6 +162,9 @@ void TMainForm::LanguageChange()
     }
     ApplyLanguage(Config.Lang);
     ApplyDialogsLanguage(Config.Lang);
+    // Headers and names change length with the language.
+    FitBasicGrid();
+    FitDetailGrid();
     SetStatusText(Message(msgLanguageChanged, Config.Lang));
 }
 

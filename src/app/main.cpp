@@ -1,4 +1,5 @@
 // kadrel_connect: the desktop program. Creates the windows and runs the event loop.
+#include "app/close_on_signals.h"
 #include "app/general.h"
 #include "app/trans.h"
 #include "demo/demo_instruments.h"
@@ -50,16 +51,9 @@ bool PrepareSnapshotSettings(const QString& documents)
            settings.write("[Settings]\r\nLanguage=1\r\nAutoClock=1\r\n") > 0;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The program's options, for the parse before and after the application object exists.
+void DefineOptions(QCommandLineParser& parser)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("kadrel_connect");
-    QApplication::setApplicationDisplayName(ProgramTitle);
-    QApplication::setApplicationVersion(QStringLiteral(KADREL_VERSION));
-
-    QCommandLineParser parser;
     parser.setApplicationDescription("Companion program of the KADREL-1 strength testers.");
     parser.addHelpOption();
     parser.addVersionOption();
@@ -73,6 +67,38 @@ int main(int argc, char* argv[])
                       "With --demo: read the first instrument, save its archive and "
                       "a picture of the window into FOLDER, and end.",
                       "FOLDER"});
+}
+
+// Answers --help and --version, and ends the program, before the window's platform is loaded,
+// so that they work without a display. A command line with options of Qt's own (-platform,
+// -style...) is left to the parse after QApplication has taken them out.
+void AnswerHelpAndVersion(int& argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    DefineOptions(parser);
+    if (parser.parse(arguments) && (parser.isSet("help") || parser.isSet("version"))) {
+        QCoreApplication core(argc, argv);
+        parser.process(core);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setApplicationName("kadrel_connect");
+    QCoreApplication::setApplicationVersion(QStringLiteral(KADREL_VERSION));
+    AnswerHelpAndVersion(argc, argv);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(ProgramTitle);
+    TCloseOnSignals closeOnSignals;
+
+    QCommandLineParser parser;
+    DefineOptions(parser);
     parser.process(app);
 
     TStartupOptions options;
@@ -105,7 +131,7 @@ int main(int argc, char* argv[])
     }
     window.show();
     QTimer::singleShot(0, &window, [&window] { window.Start(); });
-    const int status = app.exec();
+    const int status = closeOnSignals.Received() ? 0 : app.exec();
     ActiveDriver.reset();
     return status;
 }

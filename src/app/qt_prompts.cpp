@@ -47,8 +47,11 @@ QStringList QtNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters.append(parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString pattern = QStringLiteral("(") + parts[i + 1] + QLatin1Char(')');
+        filters.append(parts[i].endsWith(pattern) ? parts[i]
+                                                  : parts[i] + QLatin1Char(' ') + pattern);
+    }
     return filters;
 }
 
@@ -70,6 +73,22 @@ IPrompts::TAnswer QtPrompts::Ask(const QString& question)
     if (box.clickedButton() == no)
         return No;
     return Closed;
+}
+
+IPrompts::TAnswer QtPrompts::AskOrCancel(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ProgramTitle), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, boxParent());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
+    }
 }
 
 void QtPrompts::ShowError(const QString& message)

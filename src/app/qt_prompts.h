@@ -11,7 +11,8 @@
 QString ErrorBoxText(const QString& text);
 
 // A filter list of caption and pattern pairs separated by vertical bars, as Qt's name filters
-// "Caption (pattern)".
+// "Caption (pattern)"; a caption that already ends with its pattern in parentheses is taken as
+// it is, so that the pattern shows once.
 QStringList QtNameFilters(const QString& filter);
 
 class QtPrompts : public IPrompts
@@ -19,6 +20,7 @@ class QtPrompts : public IPrompts
 public:
     // Esc and the close button answer Closed.
     TAnswer Ask(const QString& question) override;
+    TAnswer AskOrCancel(const QString& question) override;
     void ShowError(const QString& message) override;
     QString ChooseOpenFile(const QString& filter, const QString& fileName) override;
     // Neither asks before overwriting nor adds an extension: the caller does both.

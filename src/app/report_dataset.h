@@ -16,6 +16,8 @@ public:
 
     // The block of grid rows to report: report row 0 is grid row `firstLine`.
     void SetRange(int firstLine, int linesTotal);
+    // The language of the messages.
+    int Lang() const { return m_lang; }
     int ReportFirstLine() const { return m_firstLine; }
     int ReportLinesTotal() const { return m_linesTotal; }
 

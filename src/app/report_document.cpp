@@ -5,17 +5,29 @@
 #include <QLocale>
 #include <algorithm>
 
+namespace
+{
+
+// The date as it is usually written in the report's language (0 Russian, otherwise English),
+// whatever the system's locale: 11.12.2026 or 11 Dec 2026.
+QString ReportDate(const QDate& date, int lang)
+{
+    return QLocale::c().toString(date, lang == 0 ? QStringLiteral("dd.MM.yyyy")
+                                                 : QStringLiteral("d MMM yyyy"));
+}
+
+} // namespace
+
 TReportDocument TReportDocument::Prepare(const TReportTemplate& layout, TKadrelDataSet& dataSet,
                                          const QDateTime& created)
 {
     TReportDocument doc;
     doc.m_template = &layout;
-    const QLocale locale;
     doc.m_title = dataSet.GetValue(QStringLiteral("msgReportTitle"));
-    doc.m_dateLine = QStringLiteral("( ") + dataSet.GetValue(QStringLiteral("msgReportDate")) +
-                     QLatin1Char(' ') + locale.toString(created.date(), QLocale::ShortFormat) +
-                     QStringLiteral(", ") + created.time().toString(QStringLiteral("HH:mm:ss")) +
-                     QLatin1Char(')');
+    doc.m_dateLine =
+        QStringLiteral("( ") + dataSet.GetValue(QStringLiteral("msgReportDate")) +
+        QLatin1Char(' ') + ReportDate(created.date(), dataSet.Lang()) + QStringLiteral(", ") +
+        QLocale::c().toString(created.time(), QStringLiteral("HH:mm:ss")) + QLatin1Char(')');
 
     dataSet.First();
     for (const TReportColumn& column : layout.Columns)

@@ -23,7 +23,8 @@ public:
     int ColumnCount() const { return int(m_template->Columns.size()); }
     int RowCount() const { return m_rowCount; }
 
-    // The title band: the title and the line "( report created on <date>, <time>)".
+    // The title band: the title and the line "( report created on <date>, <time>)", the date
+    // and time written as usual in the report's language.
     const QString& Title() const { return m_title; }
     const QString& DateLine() const { return m_dateLine; }
     const QString& HeaderText(int col) const { return m_headers[size_t(col)]; }

@@ -248,8 +248,13 @@ TExportResult ExportReport(const TReportLayout& layout, TExportFormat format,
 TExportResult PrintReport(const TReportLayout& layout, QPrinter& printer,
                           const std::vector<int>& pages, const TReportProgress& progress)
 {
+    // In full-page mode the printer leaves the painter's origin at the paper's corner, so the
+    // report's margins are applied once, by the painter, as on the exported pages. The paper is
+    // set by its size and orientation alone: a printer refuses a whole page layout whose margins
+    // are narrower than those it can print in, and in full-page mode its margins move nothing.
     printer.setFullPage(true);
-    printer.setPageLayout(layout.PageLayout());
+    printer.setPageSize(layout.PageLayout().pageSize());
+    printer.setPageOrientation(layout.PageLayout().orientation());
     printer.setDocName(layout.Document().Title());
     QPainter painter;
     if (!painter.begin(&printer))

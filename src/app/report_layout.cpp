@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -30,9 +29,60 @@ struct TSpan {
     qsizetype Length;
 };
 
+// How a text that does not fit on one line of its column is printed: its lines, and the size
+// of their font.
+struct TWrap {
+    std::vector<TSpan> Spans;
+    double PointSize;
+};
+
+bool IsBlank(QChar ch)
+{
+    return ch.isSpace();
+}
+
+// The lines of one paragraph (text without line breaks) from `start` to `end` within `widthPx`:
+// each line as many whole words as fit, broken at blanks, which are left out at the break; a
+// word wider than a whole line is broken inside, after as many characters as fit (at least one).
+void WrapParagraph(const QString& text, qsizetype start, qsizetype end,
+                   const QFontMetricsF& metrics, double widthPx, std::vector<TSpan>& spans)
+{
+    auto fits = [&](qsizetype from, qsizetype to) {
+        return metrics.horizontalAdvance(text.mid(from, to - from)) <= widthPx;
+    };
+    qsizetype from = start;
+    for (;;) {
+        qsizetype lineEnd = end;
+        if (!fits(from, end)) {
+            lineEnd = -1;
+            for (qsizetype i = from + 1; i <= end; ++i) {
+                const bool wordEnd = i == end || (IsBlank(text[i]) && !IsBlank(text[i - 1]));
+                if (!wordEnd)
+                    continue;
+                if (!fits(from, i))
+                    break;
+                lineEnd = i;
+            }
+            if (lineEnd < 0) {
+                lineEnd = from + 1;
+                while (lineEnd < end && !IsBlank(text[lineEnd]) && fits(from, lineEnd + 1))
+                    ++lineEnd;
+            }
+        }
+        qsizetype length = lineEnd - from;
+        while (length > 0 && IsBlank(text[from + length - 1]))
+            --length;
+        spans.push_back({from, length});
+        from = lineEnd;
+        while (from < end && IsBlank(text[from]))
+            ++from;
+        if (from >= end)
+            return;
+    }
+}
+
 // The lines of `text` within `widthPx`: each CR, LF or CR LF ends a line; longer lines break at
-// word boundaries, or anywhere when one word is too long. Texts that differ only in digits the
-// font sets alike break at the same places.
+// blanks. Texts that differ only in digits the font sets alike break at the same places.
 std::vector<TSpan> WrapSpans(const QString& text, const QFont& font, const QPaintDevice* device,
                              double widthPx)
 {
@@ -43,30 +93,37 @@ std::vector<TSpan> WrapSpans(const QString& text, const QFont& font, const QPain
         qsizetype end = start;
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
             ++end;
-        const QString paragraph = text.mid(start, end - start);
-        if (metrics.horizontalAdvance(paragraph) <= widthPx) {
-            spans.push_back({start, end - start});
-        } else {
-            QTextLayout layout(paragraph, font, device);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            option.setUseDesignMetrics(true);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(widthPx);
-                qsizetype length = line.textLength();
-                while (length > 0 && paragraph[line.textStart() + length - 1].isSpace())
-                    --length;
-                spans.push_back({start + line.textStart(), length});
-            }
-            layout.endLayout();
-        }
+        WrapParagraph(text, start, end, metrics, widthPx, spans);
         if (end == text.size())
             return spans;
         start =
             end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
     }
+}
+
+// A text of a column that wraps, set in the data font or, when its widest word is wider than
+// the column, in the size that fits that word, down to the smallest readable size.
+TWrap WrapAtBlanks(const QString& text, TTextWidths& dataWidths, const QPaintDevice* device,
+                   double widthPx)
+{
+    double widest = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        qsizetype end = i;
+        while (end < text.size() && !IsBlank(text[end]))
+            ++end;
+        if (end > i)
+            widest = std::max(widest, dataWidths.Width(text.mid(i, end - i)));
+        i = end;
+    }
+    QFont font = ReportDataFont();
+    if (widest > widthPx) {
+        // Rounded down to a tenth of a point, so that the word fits at the size chosen.
+        const double fitting = std::floor(font.pointSizeF() * widthPx / widest * 10) / 10;
+        font.setPointSizeF(std::max(fitting, ReportSmallestPointSize));
+    }
+    return {WrapSpans(text, font, device, widthPx), font.pointSizeF()};
 }
 
 QStringList Lines(const QString& text, const std::vector<TSpan>& spans)
@@ -123,8 +180,16 @@ QStringList TReportLayout::CellLines(int row, int col) const
 {
     const auto found = m_wrapped.find(qint64(row) * m_document.ColumnCount() + col);
     if (found != m_wrapped.end())
-        return found->second;
+        return found->second.Lines;
     return QStringList{m_document.Cell(row, col)};
+}
+
+double TReportLayout::CellPointSize(int row, int col) const
+{
+    const auto found = m_wrapped.find(qint64(row) * m_document.ColumnCount() + col);
+    if (found != m_wrapped.end())
+        return found->second.PointSize;
+    return ReportDataFont().pointSizeF();
 }
 
 double TReportLayout::SliceHeightMm(int row, int firstLine, int lineCount) const
@@ -135,7 +200,7 @@ double TReportLayout::SliceHeightMm(int row, int firstLine, int lineCount) const
     return wrapped;
 }
 
-// Only the templates with comments wrap; there a cell that fits on one line costs one width
+// Only the columns that wrap are measured; there a cell that fits on one line costs one width
 // measurement and nothing is stored for it.
 void TReportLayout::MeasureRows(double measureDpi)
 {
@@ -145,40 +210,42 @@ void TReportLayout::MeasureRows(double measureDpi)
     device.setDotsPerMeterY(dotsPerMeter);
     const double pxPerMm = device.logicalDpiY() / MmPerInch;
 
-    const QFont font = ReportDataFont();
-    const QFontMetricsF metrics(font, &device);
+    const QFontMetricsF metrics(ReportDataFont(), &device);
     m_lineHeightMm = metrics.lineSpacing() / pxPerMm;
-    if (!m_document.Template().WithComments)
-        return;
 
     const auto& columns = m_document.Template().Columns;
-    std::vector<double> innerWidthPx;
-    for (const TReportColumn& column : columns)
-        innerWidthPx.push_back((column.WidthMm - 2 * ReportBand::CellPadX) * pxPerMm);
+    std::vector<int> wrapping;
+    for (int col = 0; col < int(columns.size()); ++col)
+        if (columns[size_t(col)].Wraps)
+            wrapping.push_back(col);
+    if (wrapping.empty())
+        return;
 
-    // Dates, names and conditions repeat from row to row, and numbers share their digit
-    // patterns: each distinct text or pattern is measured once.
+    // Names repeat from row to row, and texts share their digit patterns: each distinct text
+    // or pattern is measured once.
     TTextWidths widths([&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
     const int cols = m_document.ColumnCount();
-    // A text too wide for its column there (a material, a condition, a long number) wraps
-    // alike in every row, and so do numbers of one digit pattern.
-    std::vector<QHash<QString, std::vector<TSpan>>> wrapsByPattern(static_cast<size_t>(cols));
+    // A text too wide for its column there wraps alike in every row, and so do texts of one
+    // digit pattern.
+    std::vector<QHash<QString, TWrap>> wrapsByPattern(static_cast<size_t>(cols));
     for (int row = 0; row < m_document.RowCount(); ++row) {
         int rowLines = 1;
-        for (int col = 0; col < cols; ++col) {
+        for (int col : wrapping) {
             const QString& text = m_document.Cell(row, col);
             if (text.isEmpty())
                 continue;
-            const double width = innerWidthPx[size_t(col)];
+            const double width =
+                (columns[size_t(col)].WidthMm - 2 * ReportBand::CellPadX) * pxPerMm;
             if (!HasLineBreak(text) && widths.Width(text) <= width)
                 continue;
-            QHash<QString, std::vector<TSpan>>& wraps = wrapsByPattern[size_t(col)];
-            const QString& pattern = widths.Pattern(text);
-            auto spans = wraps.constFind(pattern);
-            if (spans == wraps.constEnd())
-                spans = wraps.insert(pattern, WrapSpans(text, font, &device, width));
-            rowLines = std::max(rowLines, int(spans->size()));
-            m_wrapped.emplace(qint64(row) * cols + col, Lines(text, *spans));
+            QHash<QString, TWrap>& wraps = wrapsByPattern[size_t(col)];
+            const QString pattern = widths.Pattern(text);
+            auto wrap = wraps.constFind(pattern);
+            if (wrap == wraps.constEnd())
+                wrap = wraps.insert(pattern, WrapAtBlanks(text, widths, &device, width));
+            rowLines = std::max(rowLines, int(wrap->Spans.size()));
+            m_wrapped.emplace(qint64(row) * cols + col,
+                              TWrappedCell{Lines(text, wrap->Spans), wrap->PointSize});
         }
         if (rowLines > 1)
             m_rowLines.emplace(row, rowLines);

@@ -1,6 +1,7 @@
-// The report laid out on pages: band sizes and fonts, the height of every row (its cells'
-// wrapped lines in the templates with comments) and the split of the rows into pages.
-// Lengths are millimetres, so one layout paints on a printer, a PDF or an image alike.
+// The report laid out on pages: band sizes and fonts, the height of every row (the wrapped
+// lines of its names and comment in the templates with comments) and the split of the rows
+// into pages. Lengths are millimetres, so one layout paints on a printer, a PDF or an image
+// alike.
 #pragma once
 
 #include "app/report_document.h"
@@ -30,6 +31,11 @@ constexpr double FrameWidth = 0.2;
 QFont ReportTitleFont();
 QFont ReportHeaderFont();
 QFont ReportDataFont();
+
+// The smallest size, in points, a text too wide for its cell is set in; still read easily on
+// paper. A text too wide even then is clipped at its cell's frame, or, in a column that wraps,
+// broken inside a word.
+constexpr double ReportSmallestPointSize = 5;
 
 // A row, or the part of a tall row, printed on one page: lines [FirstLine, FirstLine + LineCount)
 // of each cell.
@@ -66,6 +72,9 @@ public:
     int RowLines(int row) const;
     // The lines of one cell: its wrapped lines, or the cell text as its one line.
     QStringList CellLines(int row, int col) const;
+    // The size of a wrapped cell's font: the data font's, or smaller where a word of the cell
+    // is wider than its column. Lines keep the data font's pitch whatever their size.
+    double CellPointSize(int row, int col) const;
     // Height of lines [first, first + count) of a row, its cells' padding included.
     double SliceHeightMm(int row, int firstLine, int lineCount) const;
 
@@ -76,8 +85,15 @@ private:
     TReportDocument m_document;
     QPageLayout m_pageLayout;
     double m_lineHeightMm = 0;
-    // Only for rows with more than one line: lines per row and the wrapped cells' lines.
+    // A wrapped cell: its lines and their font size.
+    struct TWrappedCell {
+        QStringList Lines;
+        double PointSize;
+    };
+
+    // Only for rows with more than one line: lines per row; only for the cells that wrap or
+    // hold line breaks: their lines.
     std::unordered_map<int, int> m_rowLines;
-    std::unordered_map<qint64, QStringList> m_wrapped;
+    std::unordered_map<qint64, TWrappedCell> m_wrapped;
     std::vector<TReportPage> m_pages;
 };

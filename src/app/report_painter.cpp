@@ -9,8 +9,6 @@ namespace
 {
 
 constexpr double MmPerInch = 25.4;
-// The smallest a too wide text is shrunk to, as a share of its font size.
-constexpr double MinimumShrink = 0.6;
 
 } // namespace
 
@@ -97,8 +95,9 @@ double TReportPainter::DrawHeader(double topMm, double leftMm, QVector<QLineF>& 
     return ReportBand::HeaderHeight;
 }
 
-// A cell shows its lines of the slice; a cell whose lines all lie in the slice is centred
-// vertically, the parts of a cell split over pages start at the top.
+// A cell of a column that wraps shows its lines of the slice, centred vertically when they all
+// lie in the slice; the parts of a cell split over pages start at the top. The one line of any
+// other cell is centred in its cell, or in the first line of a row split over pages.
 void TReportPainter::DrawSlice(const TReportSlice& slice, double topMm, double leftMm,
                                QVector<QLineF>& frames)
 {
@@ -107,38 +106,61 @@ void TReportPainter::DrawSlice(const TReportSlice& slice, double topMm, double l
     const double y1 = Y(topMm + slice.HeightMm);
     const double lineHeight = Y(m_layout.LineHeightMm());
     const double padX = X(ReportBand::CellPadX);
-    const bool wraps = m_doc.Template().WithComments;
-    const int lastColumn = int(columns.size()) - 1;
+    const bool wholeRow = slice.FirstLine == 0 && slice.LineCount == m_layout.RowLines(slice.Row);
+    const int commentColumn = m_doc.Template().WithComments ? int(columns.size()) - 1 : -1;
 
     double x = leftMm;
     frames << QLineF(X(x), y0, X(x), y1);
-    for (int col = 0; col <= lastColumn; ++col) {
-        const double width = columns[size_t(col)].WidthMm;
-        const QRectF cell(X(x), y0, X(width), y1 - y0);
-        const bool isComment = wraps && col == lastColumn;
-        const Qt::Alignment align = isComment ? Qt::AlignLeft : Qt::AlignHCenter;
-        if (!wraps) {
-            DrawFittedLine(cell, m_doc.Cell(slice.Row, col), m_dataFont, align);
+    for (int col = 0; col < int(columns.size()); ++col) {
+        const TReportColumn& column = columns[size_t(col)];
+        const QRectF cell(X(x), y0, X(column.WidthMm), y1 - y0);
+        const Qt::Alignment align = col == commentColumn ? Qt::AlignLeft : Qt::AlignHCenter;
+        if (!column.Wraps) {
+            if (wholeRow)
+                DrawFittedLine(cell, m_doc.Cell(slice.Row, col), m_dataFont, align);
+            else if (slice.FirstLine == 0)
+                DrawFittedLine(
+                    QRectF(cell.topLeft(),
+                           QSizeF(cell.width(), lineHeight + 2 * Y(ReportBand::CellPadY))),
+                    m_doc.Cell(slice.Row, col), m_dataFont, align);
         } else {
             const QStringList lines = m_layout.CellLines(slice.Row, col);
+            TMeasuredFont& font = DataFont(m_layout.CellPointSize(slice.Row, col));
+            const double ascent = font.Metrics().ascent();
+            const double glyphs = ascent + font.Metrics().descent();
             const int from = slice.FirstLine;
             const int to = std::min(int(lines.size()), slice.FirstLine + slice.LineCount);
             const bool whole = from == 0 && to == int(lines.size());
             double lineTop = whole ? cell.top() + (cell.height() - to * lineHeight) / 2
                                    : cell.top() + Y(ReportBand::CellPadY);
-            m_painter.setFont(m_dataFont.Font());
+            m_painter.setFont(font.Font());
             for (int i = from; i < to; ++i, lineTop += lineHeight) {
                 const QString& line = lines[i];
-                const double textX =
-                    isComment ? cell.left() + padX
-                              : cell.left() + (cell.width() - m_dataFont.Width(line)) / 2;
-                m_painter.drawText(QPointF(textX, lineTop + m_dataFont.Metrics().ascent()), line);
+                const double textX = align == Qt::AlignLeft
+                                         ? cell.left() + padX
+                                         : cell.left() + (cell.width() - font.Width(line)) / 2;
+                m_painter.drawText(QPointF(textX, lineTop + (lineHeight - glyphs) / 2 + ascent),
+                                   line);
             }
         }
-        x += width;
+        x += column.WidthMm;
         frames << QLineF(X(x), y0, X(x), y1);
     }
     frames << QLineF(X(leftMm), y1, X(x), y1);
+}
+
+TMeasuredFont& TReportPainter::DataFont(double pointSize)
+{
+    if (pointSize == m_dataFont.Font().pointSizeF())
+        return m_dataFont;
+    const int tenths = int(std::lround(pointSize * 10));
+    auto found = m_smallerDataFonts.find(tenths);
+    if (found == m_smallerDataFonts.end()) {
+        QFont font = ReportDataFont();
+        font.setPointSizeF(pointSize);
+        found = m_smallerDataFonts.try_emplace(tenths, font, m_painter.device()).first;
+    }
+    return found->second;
 }
 
 void TReportPainter::DrawFittedLine(const QRectF& cell, const QString& text, TMeasuredFont& font,
@@ -152,7 +174,7 @@ void TReportPainter::DrawFittedLine(const QRectF& cell, const QString& text, TMe
     double ascent = font.Metrics().ascent();
     double descent = font.Metrics().descent();
     if (width > room && room > 0) {
-        used.setPointSizeF(used.pointSizeF() * std::max(room / width, MinimumShrink));
+        used.setPointSizeF(std::max(used.pointSizeF() * room / width, ReportSmallestPointSize));
         const QFontMetricsF shrunk(used, m_painter.device());
         width = shrunk.horizontalAdvance(text);
         ascent = shrunk.ascent();

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <map>
 
 class QPainter;
 class QPaintDevice;
@@ -40,13 +41,16 @@ private:
     double X(double mm) const { return mm * m_pxPerMmX; }
     double Y(double mm) const { return mm * m_pxPerMmY; }
     // One line of text in a cell, vertically centred; a text too wide for the cell is set in
-    // a smaller font, and clipped when even that does not fit.
+    // a smaller font, down to the smallest readable size, and clipped when even that does not
+    // fit.
     void DrawFittedLine(const QRectF& cell, const QString& text, TMeasuredFont& font,
                         Qt::Alignment horizontal);
     void DrawTitle(double topMm, double leftMm, double widthMm);
     double DrawHeader(double topMm, double leftMm, QVector<QLineF>& frames);
     void DrawSlice(const TReportSlice& slice, double topMm, double leftMm, QVector<QLineF>& frames);
     void DrawFrames(const QVector<QLineF>& frames);
+    // The data font at `pointSize`, the size of a wrapped cell.
+    TMeasuredFont& DataFont(double pointSize);
 
     const TReportLayout& m_layout;
     const TReportDocument& m_doc;
@@ -56,4 +60,6 @@ private:
     TMeasuredFont m_titleFont;
     TMeasuredFont m_headerFont;
     TMeasuredFont m_dataFont;
+    // By tenths of a point.
+    std::map<int, TMeasuredFont> m_smallerDataFonts;
 };

@@ -7,11 +7,15 @@
 #include <QString>
 #include <vector>
 
-// One printed column: the data set fields of its header and data cells and its width.
+// One printed column: the data set fields of its header and data cells, its width, and whether
+// its texts wrap at blanks with the row growing to its tallest cell (the names and the comments
+// in the templates with comments). Texts of the other columns (numbers, dates, times, classes,
+// conditions) keep one line and are set smaller when too wide.
 struct TReportColumn {
     QString TitleField;
     QString DataField;
     double WidthMm;
+    bool Wraps;
 };
 
 struct TReportTemplate {
@@ -20,7 +24,6 @@ struct TReportTemplate {
     QMarginsF MarginsMm; // left, top, right, bottom
     // Left to right; in the templates with comments the comment column is the last one.
     std::vector<TReportColumn> Columns;
-    // Whether the data cells wrap and a row grows to its tallest cell.
     bool WithComments;
 
     double TableWidthMm() const;

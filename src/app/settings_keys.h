@@ -5,7 +5,6 @@
 namespace SettingsKeys
 {
 
-inline constexpr char Folder[] = "Norvent/KADREL-1";
 inline constexpr char FileName[] = "Kadrel-1.ini";
 
 inline constexpr char Gui[] = "GUI";

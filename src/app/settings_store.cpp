@@ -2,12 +2,12 @@
 
 #include "app/settings_ini.h"
 #include "app/settings_keys.h"
+#include "models/user_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWidget>
 #include <QtEndian>
 
@@ -115,18 +115,12 @@ QByteArray booleanText(bool value)
     return value ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
 }
 
-// Like the platform's placement, a window that would lie off every screen is brought onto
-// the primary one, keeping its size as far as the screen allows.
-QRect onScreen(const QRect& normal)
+bool onSomeScreen(const QRect& normal)
 {
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen->availableGeometry().intersects(normal))
-            return normal;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return normal;
-    const QRect area = primary->availableGeometry();
-    return QRect(area.topLeft(), normal.size().boundedTo(area.size()));
+            return true;
+    return false;
 }
 
 } // namespace
@@ -185,12 +179,26 @@ bool ApplyPlacement(QWidget* window, const TPlacementRecord& record)
 {
     QRect normal;
     Qt::WindowStates state;
-    if (!ReadPlacement(record, normal, state))
+    if (!ReadPlacement(record, normal, state) || !onSomeScreen(normal))
         return false;
     window->setWindowState(Qt::WindowNoState);
-    window->setGeometry(onScreen(normal));
+    window->setGeometry(normal);
     window->setWindowState(state);
     return true;
+}
+
+void CentreOnPrimaryScreen(QWidget* window, const QSize& size)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QRect area = primary->availableGeometry();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(size);
+    // The position is the frame's, so the title bar stays on the screen too.
+    QRect frame(QPoint(), window->size());
+    frame.moveCenter(area.center());
+    window->move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
 }
 
 TSettingsStore::TSettingsStore(const QString& documentsFolder) : m_documentsFolder(documentsFolder)
@@ -199,13 +207,12 @@ TSettingsStore::TSettingsStore(const QString& documentsFolder) : m_documentsFold
 
 QString TSettingsStore::DocumentsFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return UserDocumentsFolder();
 }
 
 QString TSettingsStore::GetConfigFolder() const
 {
-    return m_documentsFolder + QLatin1Char('/') + QLatin1String(SettingsKeys::Folder);
+    return ProgramFolderIn(m_documentsFolder);
 }
 
 QString TSettingsStore::GetConfigFileName() const
@@ -224,8 +231,10 @@ bool TSettingsStore::LoadConfig(TSettings& settings) const
     }
     TProfileFile file;
     file.Load(path);
-    if (const std::optional<QByteArray> hex = file.Value(Gui, Placement))
+    if (const std::optional<QByteArray> hex = file.Value(Gui, Placement)) {
         readPlacementHex(*hex, settings.Placement);
+        settings.HasPlacement = true;
+    }
     if (const std::optional<int> width = profileInteger(file.Value(Gui, VertSplitter)))
         settings.VertSplitter = *width;
     if (const std::optional<int> height = profileInteger(file.Value(Gui, HorizSplitter)))

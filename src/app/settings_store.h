@@ -28,15 +28,19 @@ bool ReadPlacement(const TPlacementRecord& record, QRect& normal, Qt::WindowStat
 
 // The placement of a top-level window, with its normal geometry also while maximised.
 TPlacementRecord WindowPlacement(const QWidget* window);
-// Puts a window at its recorded normal geometry, moved onto a screen when it lies off all of
-// them, and in its recorded state. False, leaving the window as it is, for an unusable record.
+// Puts a window at its recorded normal geometry and in its recorded state. False, leaving the
+// window as it is, for an unusable record or one that lies off every screen.
 bool ApplyPlacement(QWidget* window, const TPlacementRecord& record);
+// Gives a window `size`, centred on the primary screen, its top left corner on the screen.
+void CentreOnPrimaryScreen(QWidget* window, const QSize& size);
 
 // The stored settings. Keys that default to the window's current value are optional: a
 // missing key leaves them as they were.
 struct TSettings {
     // Keys missing from the file leave the bytes they would have filled as they were.
     TPlacementRecord Placement{};
+    // Whether the file holds a placement at all.
+    bool HasPlacement = false;
     std::optional<int> VertSplitter;
     std::optional<int> HorizSplitter;
     std::optional<QString> Skin;

@@ -3,6 +3,7 @@
 #include "cli/cli_common.h"
 
 #include "app/comment_text.h"
+#include "link/kadrel_base.h"
 #include "models/messages.h"
 #include "models/records.h"
 #include "models/string_grid.h"
@@ -54,7 +55,7 @@ QByteArray archiveCsv(IKadrel& driver, TLang lang)
     const int width = int(header.size());
 
     QString text = csvRow(header, width);
-    const int count = recordCount(driver);
+    const int count = RecordCount(driver);
     for (int record = 0; record < count; ++record) {
         QStringList fields;
         for (int c = 0; c < basic.ColCount(); ++c)

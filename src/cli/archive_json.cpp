@@ -9,6 +9,7 @@
 #include "models/kadrel_fx.h"
 #include "models/kadrel_tl.h"
 #include "models/model_table.h"
+#include "models/statistics.h"
 #include "models/string_grid.h"
 
 #include <QDateTime>
@@ -32,6 +33,14 @@ QJsonValue number(float value)
     char digits[32];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     return QByteArray(digits, int(result.ptr - digits)).toDouble();
+}
+
+// A figure computed in double precision as it is; null when it is absent or not a number.
+QJsonValue figure(const std::optional<double>& value)
+{
+    if (!value || !std::isfinite(*value))
+        return QJsonValue();
+    return *value;
 }
 
 QJsonValue dateTime(const TKadrelDateTime& at)
@@ -63,6 +72,12 @@ TUnits strengthUnits(TDimensionType unit, bool kPa)
     if (unit == dtkgs)
         return {QStringLiteral("kgf/cm²"), MPaToKgs};
     return kPa ? TUnits{QStringLiteral("kPa"), thousand} : TUnits{QStringLiteral("MPa"), same};
+}
+
+TUnits forceUnits(TDimensionType unit)
+{
+    return unit == dtkgs ? TUnits{QStringLiteral("kgf"), KNToKgs}
+                         : TUnits{QStringLiteral("kN"), same};
 }
 
 // What every model's record holds: number, place in memory, time, probes, mean, spread and
@@ -224,8 +239,7 @@ QJsonDocument archiveJson(IKadrel& driver, TDimensionType unit)
         units["size"] = "mm";
         records = recordsEG(*eg, strength);
     } else if (auto* fx = dynamic_cast<TKadrelFX*>(&driver)) {
-        const TUnits force = unit == dtkgs ? TUnits{QStringLiteral("kgf"), KNToKgs}
-                                           : TUnits{QStringLiteral("kN"), same};
+        const TUnits force = forceUnits(unit);
         units["mean"] = force.Strength;
         records = recordsFX(*fx, force);
     }
@@ -233,7 +247,50 @@ QJsonDocument archiveJson(IKadrel& driver, TDimensionType unit)
     root["instrument"] = instrument(driver);
     root["units"] = units;
     root["records"] = records;
+    if (auto* model = dynamic_cast<TModelDriver*>(&driver))
+        root["statistics"] =
+            statisticsJson(ComputeStatistics(StatSample(*model)), meanUnit(driver, unit));
     return QJsonDocument(root);
+}
+
+QString meanUnit(IKadrel& driver, TDimensionType unit)
+{
+    if (dynamic_cast<TKadrelFX*>(&driver))
+        return forceUnits(unit).Strength;
+    return strengthUnits(unit, dynamic_cast<TKadrelEG*>(&driver) != nullptr).Strength;
+}
+
+QJsonObject statisticsJson(const TStatistics& stats, const QString& unit)
+{
+    const auto record = [](const std::optional<TStatRecord>& at) -> QJsonValue {
+        if (!at)
+            return QJsonValue();
+        return QJsonObject{{"value", figure(at->Value)},
+                           {"num", at->Base.Num},
+                           {"dateTime", dateTime(at->Base.DateTime)},
+                           {"index", at->Index}};
+    };
+    QJsonObject object;
+    object["unit"] = unit;
+    object["n"] = stats.Count;
+    object["leftOut"] = stats.LeftOut;
+    object["mean"] = figure(stats.Mean);
+    object["min"] = record(stats.Min);
+    object["max"] = record(stats.Max);
+    object["range"] = figure(stats.Range);
+    object["s"] = figure(stats.S);
+    object["v"] = figure(stats.V);
+    object["meanClass"] = stats.MeanClass.isEmpty() ? QJsonValue() : QJsonValue(stats.MeanClass);
+    QJsonValue required;
+    if (stats.Required) {
+        required = QJsonObject{
+            {"value", figure(stats.Required)},
+            {"class", stats.RequiredClass.isEmpty() ? QJsonValue() : stats.RequiredClass}};
+    }
+    object["required"] = required;
+    object["below"] = stats.Required ? QJsonValue(stats.Below) : QJsonValue();
+    object["belowShare"] = figure(stats.BelowShare);
+    return object;
 }
 
 } // namespace cli

@@ -127,6 +127,11 @@ IKadrelPtr openArchives(const QStringList& files, TLang lang, TDimensionType uni
         const QString unreadable = Message(msgFileUnreadable, lang) + file;
         if (type == devUnknown)
             throw Failure{ExitBadInput, unreadable};
+        // A file of another model would replace the records read so far.
+        if (current != devUnknown && type != current)
+            throw Failure{
+                ExitBadInput,
+                QStringLiteral("%1 and %2 are not archives of one model").arg(files.first(), file)};
         if (type != current) {
             driver = CreateModelDriver(type);
             if (!driver)
@@ -144,12 +149,6 @@ IKadrelPtr openArchives(const QStringList& files, TLang lang, TDimensionType uni
             opened(file, stat);
     }
     return driver;
-}
-
-int recordCount(IKadrel& driver)
-{
-    const auto* base = dynamic_cast<TKadrelBase*>(&driver);
-    return base ? int(base->Archive().size()) : 0;
 }
 
 void requireNewFile(const QString& path, bool force)

@@ -17,6 +17,7 @@ enum ExitStatus {
     ExitBadInput = 2,
     ExitInstrument = 3,
     ExitCannotWrite = 4,
+    ExitLibrary = 5,
 };
 
 // A failure that ends the command with a one-line message and its exit status.
@@ -57,13 +58,10 @@ TKadrelType modelOfFile(const QString& path);
 using TFileOpened = std::function<void(const QString& file, const TArchDupStat& stat)>;
 
 // Opens the first file and merges the others into it as the window does when the merge
-// question is answered Yes: a file of another model replaces what was open. Duplicates are
-// removed after every file. Fails with ExitBadInput on a file that cannot be read.
+// question is answered Yes. Duplicates are removed after every file. Fails with ExitBadInput
+// on a file that cannot be read and on files of two models, which cannot be merged.
 IKadrelPtr openArchives(const QStringList& files, TLang lang, TDimensionType unit,
                         const TFileOpened& opened = {});
-
-// The number of records a driver holds.
-int recordCount(IKadrel& driver);
 
 // Fails with ExitCannotWrite when `path` exists and `force` is not given, or names a folder.
 void requireNewFile(const QString& path, bool force);

@@ -9,25 +9,6 @@
 namespace cli
 {
 
-namespace
-{
-
-// All files must hold one model, which is returned: a file of another model would replace
-// the records read so far.
-TKadrelType requireOneModel(const QStringList& files)
-{
-    const TKadrelType first = modelOfFile(files.first());
-    for (const QString& file : files) {
-        if (modelOfFile(file) != first)
-            throw Failure{
-                ExitBadInput,
-                QStringLiteral("%1 and %2 are not archives of one model").arg(files.first(), file)};
-    }
-    return first;
-}
-
-} // namespace
-
 int runMerge(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -42,7 +23,6 @@ int runMerge(const QStringList& arguments)
     const QString out = requiredValue(parser, "out");
     const TLang lang = languageOf(parser);
     const QStringList files = parser.positionalArguments();
-    const TKadrelType model = requireOneModel(files);
 
     QString summary;
     const IKadrelPtr driver =
@@ -53,7 +33,7 @@ int runMerge(const QStringList& arguments)
                     .mid(Message(msgFileOpened, lang).size());
             summary += file + QStringLiteral(": ") + counts + u'\n';
         });
-    requireModelExtension(out, model);
+    requireModelExtension(out, modelOfFile(files.first()));
     requireNewFile(out, parser.isSet("force"));
     try {
         driver->SaveToFile(out);

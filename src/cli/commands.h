@@ -13,6 +13,9 @@ int runRead(const QStringList& arguments);
 int runClock(const QStringList& arguments);
 int runTable(const QStringList& arguments);
 int runExport(const QStringList& arguments);
+int runPrint(const QStringList& arguments);
 int runMerge(const QStringList& arguments);
+int runStats(const QStringList& arguments);
+int runLibrary(const QStringList& arguments);
 
 } // namespace cli

@@ -22,25 +22,34 @@ const char Usage[] =
     "  clock   set an instrument's clock from the computer's\n"
     "  table   print archive files as tab-separated text\n"
     "  export  write archive files as CSV, JSON or a report (PDF, PNG, HTML, text)\n"
+    "  print   print the report of archive files into a PDF file, as a printer gets it\n"
     "  merge   merge archive files of one model into one\n"
+    "  stats   print the statistics of archive files' records\n"
+    "  library add archive files to the measurement library, list and export its records\n"
     "\n"
     "Run kadrel-cli COMMAND --help for the options of a command.\n"
     "Exit status: 0 success, 1 wrong usage, 2 unreadable or invalid input file,\n"
-    "3 instrument absent, busy, silent or disconnected, 4 a file that cannot be written.\n";
+    "3 instrument absent, busy, silent or disconnected, 4 a file that cannot be written,\n"
+    "5 a measurement library that cannot be opened, read or written.\n";
 
 using Command = int (*)(const QStringList&);
 
 const std::map<QString, Command> Commands = {
-    {"ports", cli::runPorts}, {"info", cli::runInfo},   {"read", cli::runRead},
-    {"clock", cli::runClock}, {"table", cli::runTable}, {"export", cli::runExport},
-    {"merge", cli::runMerge},
+    {"ports", cli::runPorts},     {"info", cli::runInfo},   {"read", cli::runRead},
+    {"clock", cli::runClock},     {"table", cli::runTable}, {"export", cli::runExport},
+    {"print", cli::runPrint},     {"merge", cli::runMerge}, {"stats", cli::runStats},
+    {"library", cli::runLibrary},
 };
 
-// Reports are painted, which needs the GUI part of Qt but never a screen: without a platform
-// of the user's choice they are painted offscreen, the same with or without a display.
+// Reports are painted and printed, which needs the GUI part of Qt but never a screen: without
+// a platform of the user's choice they are painted offscreen, the same with or without a
+// display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
 {
-    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+    const bool reports =
+        (argc > 1 && (std::strcmp(argv[1], "export") == 0 || std::strcmp(argv[1], "print") == 0)) ||
+        (argc > 2 && std::strcmp(argv[1], "library") == 0 && std::strcmp(argv[2], "export") == 0);
+    if (reports) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);

@@ -35,6 +35,7 @@ TDeviceMonitor::~TDeviceMonitor() = default;
 
 void TDeviceMonitor::Start()
 {
+    m_started = true;
 #ifdef Q_OS_WIN
     if (!m_windows)
         m_windows = std::make_unique<TDeviceChangeFilter>([this] { emit deviceChanged(); });
@@ -55,6 +56,8 @@ void TDeviceMonitor::SetWatchedPorts(const QStringList& paths)
 
 void TDeviceMonitor::WatchFolders()
 {
+    if (!m_started)
+        return;
     QStringList folders;
     if (m_watchDev)
         folders.append(QStringLiteral("/dev"));

@@ -18,10 +18,10 @@ public:
     explicit TDeviceMonitor(QObject* parent = nullptr);
     ~TDeviceMonitor() override;
 
-    // Starts listening to the system's device messages.
+    // Starts listening to the system's device messages and watching the named ports.
     void Start();
-    // The ports the user named; watching follows the folders they and their link targets
-    // are in.
+    // The ports the user named; once started, watching follows the folders they and their
+    // link targets are in.
     void SetWatchedPorts(const QStringList& paths);
 
 signals:
@@ -32,6 +32,9 @@ private:
 
     QFileSystemWatcher m_folders;
     QStringList m_ports;
+    // Nothing is watched before Start: a change seen earlier would reach a host that is not
+    // ready for instruments yet.
+    bool m_started = false;
     bool m_watchDev = false;
     std::unique_ptr<TUdevMonitor> m_udev;
 #ifdef Q_OS_WIN

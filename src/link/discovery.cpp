@@ -207,7 +207,13 @@ void TPortDiscovery::sDevSelectBoxChange()
     if (index < 0 || box.Text().isEmpty())
         return;
     const TKadrelPortAssoc assoc = box.Assoc(index);
-    if (!SelectDevice(assoc.DevType) || !ActiveDriver)
+    const TChoice choice = Choose(assoc.DevType);
+    if (choice == TChoice::Kept) {
+        // The records on show stay, and so does the entry of the instrument they came from.
+        box.SetItemIndex(ConnectedEntry());
+        return;
+    }
+    if (choice == TChoice::NoDriver || !ActiveDriver)
         return;
     m_host.ShowLoading();
     m_host.ClearDialogFileNames();
@@ -222,14 +228,29 @@ void TPortDiscovery::sDevSelectBoxChange()
 
 bool TPortDiscovery::SelectDevice(int devType)
 {
+    const TChoice choice = Choose(devType);
+    return choice == TChoice::Created || choice == TChoice::Merged;
+}
+
+TPortDiscovery::TChoice TPortDiscovery::Choose(int devType)
+{
     const TBusy busy(*this);
+    IKadrelPtr driver = m_driverFactory ? m_driverFactory(devType) : nullptr;
+    if (!driver) {
+        m_host.SetLoadTypeFile(false);
+        return TChoice::NoDriver;
+    }
+    if (ActiveDriver && ActiveDriver->GetDevType() == devType &&
+        m_host.Prompts().Ask(mergeQuestion(m_host.ConfigLang())) != IPrompts::No) {
+        m_host.SetLoadTypeFile(true);
+        return TChoice::Merged;
+    }
+    // The records on show go with their driver: changes not saved yet are offered first.
+    if (ActiveDriver && !m_host.ReleaseArchive())
+        return TChoice::Kept;
     m_host.SetLoadTypeFile(false);
-    if (!ActiveDriver || ActiveDriver->GetDevType() != devType)
-        return CreateDriver(devType);
-    if (m_host.Prompts().Ask(mergeQuestion(m_host.ConfigLang())) == IPrompts::No)
-        return CreateDriver(devType);
-    m_host.SetLoadTypeFile(true);
-    return true;
+    Install(std::move(driver));
+    return TChoice::Created;
 }
 
 bool TPortDiscovery::CreateDriver(int devType)
@@ -237,13 +258,30 @@ bool TPortDiscovery::CreateDriver(int devType)
     IKadrelPtr driver = m_driverFactory ? m_driverFactory(devType) : nullptr;
     if (!driver)
         return false;
+    Install(std::move(driver));
+    return true;
+}
+
+void TPortDiscovery::Install(IKadrelPtr driver)
+{
     // Replacing the driver releases the previous one, its records and its port.
     ActiveDriver = driver;
     driver->SetLang(m_host.ConfigLang());
     driver->SetDimension(m_host.ConfigDimension());
     IDiscoveryHost* host = &m_host;
     driver->SetCallback([host](TOperationType op) { host->OperationCompleted(op); });
-    return true;
+}
+
+int TPortDiscovery::ConnectedEntry() const
+{
+    IDevSelectBox& box = m_host.DevSelectBox();
+    if (!ActiveDriver || m_connectedDriver.lock() != ActiveDriver)
+        return -1;
+    for (int i = 0; i < box.Count(); ++i) {
+        if (box.Assoc(i).Port == m_connectedPort)
+            return i;
+    }
+    return -1;
 }
 
 std::optional<TKadrelPortAssoc> TPortDiscovery::Identify(const QString& port, TLang lang)

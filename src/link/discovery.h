@@ -66,6 +66,13 @@ private:
         int Retries = 0;   // timed tries made so far
         qint64 DueMs = -1; // when the next timed try is due; -1 when none is left
     };
+    // What choosing a device type did: a new driver, the records kept for a merge, nothing
+    // for a type without a driver, or nothing because the user kept the records on show.
+    enum class TChoice { Created, Merged, NoDriver, Kept };
+    TChoice Choose(int devType);
+    void Install(IKadrelPtr driver);
+    // The entry of the instrument the current driver is connected to, -1 for none.
+    int ConnectedEntry() const;
 
     // The instrument on `port`, or nothing when the port cannot be opened or does not answer
     // in time. The port is closed again either way.

@@ -53,6 +53,9 @@ public:
     virtual void ClearDialogFileNames() = 0;
     // Hides the tables and shows the progress bar at 0.
     virtual void ShowLoading() = 0;
+    // The records on show are about to be replaced: changes not saved yet are offered for
+    // saving. False when the user keeps them, which stops the replacement.
+    virtual bool ReleaseArchive() = 0;
     // The completion handler every new driver reports to.
     virtual void OperationCompleted(TOperationType op) = 0;
     virtual IPrompts& Prompts() = 0;

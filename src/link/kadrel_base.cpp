@@ -17,22 +17,27 @@ const char* const DevCodeNames[6][2] = {
 const QStringList SerialLetters = {" ", "A", "B", "C", "D", "E", "F", "G", "H", "J", "K", "L",
                                    "M", "N", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y"};
 
-namespace
-{
-
-// The archive order as one number, greater for the record that comes first: date and time to
-// the minute, each a signed byte, then Num. Duplicates have equal keys.
-uint64_t ArchOrderKey(const TArchBase& base)
+uint64_t MinuteKey(const TKadrelDateTime& time)
 {
     const auto key = [](int8_t value) {
         return uint64_t(uint8_t(value) ^ 0x80);
     };
-    const TKadrelDateTime& time = base.DateTime;
-    return key(time.Year) << 48 | key(time.Month) << 40 | key(time.Day) << 32 |
-           key(time.Hour) << 24 | key(time.Minute) << 16 | uint64_t(base.Num);
+    return key(time.Year) << 32 | key(time.Month) << 24 | key(time.Day) << 16 |
+           key(time.Hour) << 8 | key(time.Minute);
 }
 
-} // namespace
+TKadrelDateTime DateTimeOfMinuteKey(uint64_t key)
+{
+    const auto field = [key](int shift) {
+        return int8_t(uint8_t((key >> shift) & 0xFF) ^ 0x80);
+    };
+    return {field(0), field(8), field(16), field(24), field(32)};
+}
+
+uint64_t ArchOrderKey(const TArchBase& base)
+{
+    return MinuteKey(base.DateTime) << 16 | uint64_t(base.Num);
+}
 
 int CompareArchRecords(const TArchBase& a, const TArchBase& b)
 {
@@ -150,6 +155,12 @@ void TKadrelBase::ReadMaterials()
     SendMatReadRequest();
 }
 
+int RecordCount(const IKadrel& driver)
+{
+    const auto* base = dynamic_cast<const TKadrelBase*>(&driver);
+    return base ? int(base->Archive().size()) : 0;
+}
+
 QString SerialNumberText(uint16_t serialNumber, const QString& unknownLetter)
 {
     const int letter = serialNumber >> 11;
@@ -223,16 +234,30 @@ TArchDupStat TKadrelBase::RemoveDuplicates()
     order.reserve(fArchive.size());
     for (size_t i = 0; i < fArchive.size(); ++i)
         order.emplace_back(ArchOrderKey(fArchive[i]->Base()), uint32_t(i));
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
-    // Of equal neighbours the first goes, so the last of every run of duplicates stays; the
-    // ones that go are released with the old list.
+    // Duplicates stay in list order among themselves.
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    // Of a run of duplicates the one that came last stays, as the freshest image of the
+    // instrument's record; it carries the comment of the first of them that has one, so a
+    // comment typed on a record is never dropped by merging it with a copy that has none.
+    // The ones that go are released with the old list.
     TArchiveList kept;
     kept.reserve(fArchive.capacity());
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i + 1 < order.size() && order[i + 1].first == order[i].first)
-            continue;
-        kept.push_back(std::move(fArchive[order[i].second]));
+    for (size_t first = 0; first < order.size();) {
+        size_t last = first;
+        while (last + 1 < order.size() && order[last + 1].first == order[first].first)
+            ++last;
+        TArchEntry& survivor = *fArchive[order[last].second];
+        for (size_t i = first; i < last; ++i) {
+            const QString& comment = fArchive[order[i].second]->UserComment;
+            if (!comment.isEmpty()) {
+                survivor.UserComment = comment;
+                break;
+            }
+        }
+        kept.push_back(std::move(fArchive[order[last].second]));
+        first = last + 1;
     }
     fArchive = std::move(kept);
     fArchTotal = uint16_t(fArchive.size());

@@ -18,6 +18,14 @@ class ReplyDeadlines;
 
 using TArchiveList = std::vector<std::unique_ptr<TArchEntry>>;
 
+// Date and time to the minute as one number that grows with the time, each field a signed byte
+// compared as the archive compares it; and back.
+uint64_t MinuteKey(const TKadrelDateTime& time);
+TKadrelDateTime DateTimeOfMinuteKey(uint64_t key);
+// The archive order as one number, greater for the record that comes first: the minute key,
+// then Num. Duplicates have equal keys.
+uint64_t ArchOrderKey(const TArchBase& base);
+
 // Archive order: newest first by date and time to the minute, then the higher Num.
 // Returns -1 when a comes first, +1 when b comes first, 0 for duplicates.
 int CompareArchRecords(const TArchBase& a, const TArchBase& b);
@@ -29,6 +37,9 @@ extern const QStringList SerialLetters;
 // The serial number as the display name writes it ("A005"), with the letter of number 0 (a
 // blank) left out; a letter beyond the known ones is written as `unknownLetter`.
 QString SerialNumberText(uint16_t serialNumber, const QString& unknownLetter = QStringLiteral("?"));
+
+// The number of records a driver holds; 0 for a driver that holds none.
+int RecordCount(const IKadrel& driver);
 
 class TKadrelBase : public IKadrel, public std::enable_shared_from_this<TKadrelBase>
 {

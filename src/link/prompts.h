@@ -7,13 +7,16 @@
 class IPrompts
 {
 public:
-    // Closed: the box was dismissed without pressing Yes or No.
-    enum TAnswer { Yes, No, Closed };
+    // Closed: the box was dismissed without pressing Yes or No. Cancel: the command that
+    // asked is not to go on.
+    enum TAnswer { Yes, No, Closed, Cancel };
 
     virtual ~IPrompts() = default;
 
     // A question with the buttons Yes and No.
     virtual TAnswer Ask(const QString& question) = 0;
+    // A question with the buttons Yes, No and Cancel; dismissing the box answers Cancel.
+    virtual TAnswer AskOrCancel(const QString& question) = 0;
     // The error box titled with the program title.
     virtual void ShowError(const QString& message) = 0;
     // The open dialog: the chosen file, or empty when cancelled.

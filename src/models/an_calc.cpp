@@ -1,6 +1,7 @@
 #include "models/an_calc.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -98,13 +99,18 @@ void CalcRecord(TCalcAN& record)
     record.epsilon = record.avg_R_mPa > 0 ? Rounded(double(m) * 100 / record.avg_R_mPa) : 0.0f;
 }
 
-const QString& StrengthClass(float r_mPa)
+namespace
 {
-    struct Threshold {
-        double kgs; // kgf/cm2
-        QString text;
-    };
-    static const Threshold thresholds[] = {
+
+struct TClassThreshold {
+    double kgs; // kgf/cm2
+    QString text;
+};
+
+// Highest first. The thresholds are decimal constants compared in double precision.
+const std::vector<TClassThreshold>& ClassTable()
+{
+    static const std::vector<TClassThreshold> thresholds = {
         {982.26, QStringLiteral("B 75")},   {916.78, QStringLiteral("B 70")},
         {851.3, QStringLiteral("B 65")},    {785.81, QStringLiteral("B 60")},
         {720.32, QStringLiteral("B 55")},   {654.84, QStringLiteral("B 50")},
@@ -117,12 +123,32 @@ const QString& StrengthClass(float r_mPa)
         {65.48, QStringLiteral("B 5")},     {45.84, QStringLiteral("B 3.5")},
         {32.74, QStringLiteral("B 2.5")},
     };
-    static const QString none = QStringLiteral("???");
+    return thresholds;
+}
 
-    const double a = Rounded(double(r_mPa) * 100 / 9.80665);
-    for (const Threshold& t : thresholds) {
+} // namespace
+
+float ClassStrength(float r_mPa)
+{
+    return Rounded(double(r_mPa) * 100 / 9.80665);
+}
+
+const QString& StrengthClass(float r_mPa)
+{
+    static const QString none = QStringLiteral("???");
+    const double a = ClassStrength(r_mPa);
+    for (const TClassThreshold& t : ClassTable()) {
         if (a >= t.kgs)
             return t.text;
     }
     return none;
+}
+
+std::optional<double> ClassThreshold(const QString& text)
+{
+    for (const TClassThreshold& t : ClassTable()) {
+        if (t.text == text)
+            return t.kgs;
+    }
+    return std::nullopt;
 }

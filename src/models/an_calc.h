@@ -6,6 +6,7 @@
 #include "models/records.h"
 
 #include <QString>
+#include <optional>
 
 enum TAnchorType : uint8_t { anSmall, anBig };
 enum THardeningType : uint8_t { htNormal, htThermal };
@@ -50,3 +51,8 @@ void CalcRecord(TCalcAN& record);
 
 // "B 20" and the others, or "???" below class B 2.5 and for values that are not numbers.
 const QString& StrengthClass(float r_mPa);
+// The strength in kgf/cm2 that StrengthClass reads the class table with.
+float ClassStrength(float r_mPa);
+// The least ClassStrength of class `text` ("B 20", as StrengthClass writes it), in kgf/cm2;
+// nothing for a text that names no class.
+std::optional<double> ClassThreshold(const QString& text);

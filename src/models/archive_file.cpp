@@ -25,21 +25,13 @@ void appendInt32(QByteArray& out, qint32 value)
 
 QByteArray encode(const TKadrelInfo& info, const TArchiveList& records, int recordSize)
 {
-    qsizetype total = InfoBytes + CountBytes;
+    qsizetype total = 0;
     for (const auto& record : records)
         total += recordSize + CountBytes + 2 * record->UserComment.size();
-    QByteArray out;
-    out.reserve(total);
-    out.append(reinterpret_cast<const char*>(&info), InfoBytes);
-    appendInt32(out, qint32(records.size()));
-    for (const auto& record : records) {
-        out.append(reinterpret_cast<const char*>(record->Raw()), recordSize);
-        const QString& comment = record->UserComment;
-        appendInt32(out, qint32(comment.size()));
-        // Code units exactly as held, little-endian like the host.
-        out.append(reinterpret_cast<const char*>(comment.utf16()), 2 * comment.size());
-    }
-    return out;
+    TArchiveFileBuilder builder(info, recordSize, total);
+    for (const auto& record : records)
+        builder.Add(record->Raw(), record->UserComment);
+    return builder.Bytes();
 }
 
 // The system's reason for the file's last failure. Some failures, replacing the old file
@@ -116,6 +108,31 @@ private:
 };
 
 } // namespace
+
+TArchiveFileBuilder::TArchiveFileBuilder(const TKadrelInfo& info, int recordSize,
+                                         qsizetype recordBytes)
+    : m_recordSize(recordSize)
+{
+    m_bytes.reserve(InfoBytes + CountBytes + recordBytes);
+    m_bytes.append(reinterpret_cast<const char*>(&info), InfoBytes);
+    appendInt32(m_bytes, 0);
+}
+
+void TArchiveFileBuilder::Add(const uint8_t* raw, const QString& comment)
+{
+    m_bytes.append(reinterpret_cast<const char*>(raw), m_recordSize);
+    appendInt32(m_bytes, qint32(comment.size()));
+    // Code units exactly as held, little-endian like the host.
+    m_bytes.append(reinterpret_cast<const char*>(comment.utf16()), 2 * comment.size());
+    ++m_count;
+}
+
+QByteArray TArchiveFileBuilder::Bytes() const
+{
+    QByteArray bytes = m_bytes;
+    qToLittleEndian(m_count, bytes.data() + InfoBytes);
+    return bytes;
+}
 
 void WriteArchiveFile(const QString& fileName, const TKadrelInfo& info, const TArchiveList& records,
                       int recordSize)

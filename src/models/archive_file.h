@@ -6,6 +6,22 @@
 
 #include <functional>
 
+// An archive file's content built one record at a time, for records that no driver holds.
+class TArchiveFileBuilder
+{
+public:
+    // `recordBytes`: room to reserve for the records and their comments.
+    TArchiveFileBuilder(const TKadrelInfo& info, int recordSize, qsizetype recordBytes = 0);
+    // `raw` holds the record's `recordSize` bytes as the instrument sent them.
+    void Add(const uint8_t* raw, const QString& comment);
+    QByteArray Bytes() const;
+
+private:
+    int m_recordSize;
+    qint32 m_count = 0;
+    QByteArray m_bytes;
+};
+
 using TEntryFactory = std::function<std::unique_ptr<TArchEntry>()>;
 
 // Writes the whole file or nothing: the previous file stays until the new one is complete.

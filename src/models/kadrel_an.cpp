@@ -90,9 +90,21 @@ QString TKadrelAN::StrengthTitle() const
     return Text(fDimension == dtkgs ? kgs : mpa, LangIndex());
 }
 
-float TKadrelAN::StrengthInUnit(float r_mPa) const
+double TKadrelAN::InUnit(float r_mPa) const
 {
     return fDimension == dtkgs ? MPaToKgs(r_mPa) : r_mPa;
+}
+
+float TKadrelAN::StoredMean(int index)
+{
+    TCalcAN& rec = Rec(index);
+    CalcRecord(rec);
+    return rec.avg_R_mPa;
+}
+
+QString TKadrelAN::NameOf(int index)
+{
+    return NameText(Rec(index).ArchRes.Material);
 }
 
 void TKadrelAN::UpdateBasicGrid(TStringGrid& Grid)
@@ -143,7 +155,7 @@ void TKadrelAN::UpdateBasicGrid(TStringGrid& Grid)
         Grid.SetCell(0, row, DateCell(arch.Base));
         Grid.SetCell(1, row, TimeCell(arch.Base));
         Grid.SetCell(2, row, NumCell(arch.Base));
-        Grid.SetCell(3, row, FormatGeneral(StrengthInUnit(rec.avg_R_mPa), 5));
+        Grid.SetCell(3, row, FormatGeneral(InUnit(rec.avg_R_mPa), 5));
         Grid.SetCell(4, row, FormatFixed2(rec.epsilon));
         Grid.SetCell(5, row, StrengthClass(rec.avg_R_mPa));
         material.Update(arch.Material);
@@ -185,7 +197,7 @@ void TKadrelAN::UpdateDetailGrid(TStringGrid& Grid, int Idx)
         Grid.SetCell(0, row, QString::number(row));
         Grid.SetCell(1, row, FormatGeneral(force, 5));
         Grid.SetCell(2, row, FormatGeneral(probe.Slip, 5));
-        Grid.SetCell(3, row, FormatGeneral(StrengthInUnit(rec.R_mPa[i]), 5));
+        Grid.SetCell(3, row, FormatGeneral(InUnit(rec.R_mPa[i]), 5));
         Grid.SetCell(4, row, StrengthClass(rec.R_mPa[i]));
     }
 }

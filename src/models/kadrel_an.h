@@ -23,11 +23,15 @@ public:
     TMatCfg MatCfg() const;
     void SetMatCfg(const TMatCfg& materials);
 
+    float StoredMean(int index) override;
+    // A strength in MPa in the unit the tables show.
+    double InUnit(float r_mPa) const override;
+    QString NameOf(int index) override;
+    QString MeanTitle() const override { return StrengthTitle(); }
+
 private:
     int LangIndex() const { return fLang == ruRU ? 0 : 1; }
     QString StrengthTitle() const;
-    // A strength in MPa in the unit the tables show.
-    float StrengthInUnit(float r_mPa) const;
 };
 
 static_assert(sizeof(TMatCfg) == 288, "the material table is 8 entries of 36 bytes");

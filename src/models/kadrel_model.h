@@ -5,13 +5,44 @@
 #include "link/frame.h"
 #include "link/kadrel_base.h"
 #include "models/archive_file.h"
+#include "models/records.h"
 
 #include <array>
 #include <cstring>
 
-template <class TCalc, int NameTableBytes> class TKadrelModel : public TKadrelBase
+// What is read of each record besides its tables, alike for every model: by the statistics,
+// the measurement library and the exports.
+class TModelDriver : public TKadrelBase
 {
 public:
+    int RecCount() const { return int(fArchive.size()); }
+    // The record's main value as stored, computed afresh from the record: the mean strength
+    // in MPa (AN, TL, EG) or the mean force in kN (FX). NAN where the record holds no probe.
+    virtual float StoredMean(int index) = 0;
+    // A value of the record's kind (a mean or one probe's value) in the unit the tables show
+    // it, converted exactly as they convert it.
+    virtual double InUnit(float value) const = 0;
+    double MeanInUnit(int index) { return InUnit(StoredMean(index)); }
+    // The record table's title of the main value in the driver's language and unit
+    // ("R, MPa", "F, kN").
+    virtual QString MeanTitle() const = 0;
+    // The material (AN) or the object (TL, EG, FX) the record names.
+    virtual QString NameOf(int index) = 0;
+    // The probes the record holds.
+    virtual int ProbeCountOf(int index) const = 0;
+    // LoadFromFile for an archive file's content already in memory.
+    virtual bool LoadFromBytes(const QByteArray& bytes) = 0;
+};
+
+template <class TCalc, int NameTableBytes> class TKadrelModel : public TModelDriver
+{
+public:
+    int ProbeCountOf(int index) const override
+    {
+        const int count = Rec(index).ArchRes.ProbeCount;
+        return count < MaxProbes ? count : MaxProbes;
+    }
+
     using Record = TCalc;
     static constexpr int RecordBytes = int(sizeof(TCalc::ArchRes));
 
@@ -22,23 +53,23 @@ public:
 
     bool LoadFromFile(const QString& FileName) override
     {
-        const uint16_t before = uint16_t(fArchive.size());
-        TKadrelInfo info{};
-        TArchiveList loaded;
-        if (!ReadArchiveFile(
-                FileName, RecordBytes, [] { return std::make_unique<TCalc>(); }, info, loaded))
-            return false;
-        fDevInfo = info;
-        fArchive.reserve(fArchive.size() + loaded.size());
-        for (auto& entry : loaded)
-            fArchive.push_back(std::move(entry));
-        fArchTotal = uint16_t(fArchive.size());
-        fArchLastReaded = uint16_t(fArchTotal - before);
-        return true;
+        return Load([&](TKadrelInfo& info, TArchiveList& loaded) {
+            return ReadArchiveFile(FileName, RecordBytes, NewCalc, info, loaded);
+        });
+    }
+
+    bool LoadFromBytes(const QByteArray& bytes) override
+    {
+        return Load([&](TKadrelInfo& info, TArchiveList& loaded) {
+            return ReadArchiveFile(bytes, RecordBytes, NewCalc, info, loaded);
+        });
     }
 
     TCalc& Rec(int index) { return static_cast<TCalc&>(*fArchive[size_t(index)]); }
-    int RecCount() const { return int(fArchive.size()); }
+    const TCalc& Rec(int index) const
+    {
+        return static_cast<const TCalc&>(*fArchive[size_t(index)]);
+    }
 
     const std::array<uint8_t, NameTableBytes>& NameTableBytesView() const { return fNameTable; }
 
@@ -55,4 +86,24 @@ protected:
     }
 
     std::array<uint8_t, NameTableBytes> fNameTable{};
+
+private:
+    static std::unique_ptr<TArchEntry> NewCalc() { return std::make_unique<TCalc>(); }
+
+    // Appends what `read` reads and takes its identification, or leaves the driver as it was.
+    template <class TRead> bool Load(const TRead& read)
+    {
+        const uint16_t before = uint16_t(fArchive.size());
+        TKadrelInfo info{};
+        TArchiveList loaded;
+        if (!read(info, loaded))
+            return false;
+        fDevInfo = info;
+        fArchive.reserve(fArchive.size() + loaded.size());
+        for (auto& entry : loaded)
+            fArchive.push_back(std::move(entry));
+        fArchTotal = uint16_t(fArchive.size());
+        fArchLastReaded = uint16_t(fArchTotal - before);
+        return true;
+    }
 };

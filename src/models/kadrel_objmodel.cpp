@@ -13,6 +13,8 @@ namespace
 // Room for the text and its terminating zero in the 21-byte name field.
 constexpr int MaxNameBytes = 19;
 
+} // namespace
+
 QString TitleText(const TColumnTitle& title, TLang lang, TDimensionType dimension)
 {
     const bool kgs = dimension == dtkgs && title.RuKgs;
@@ -20,8 +22,6 @@ QString TitleText(const TColumnTitle& title, TLang lang, TDimensionType dimensio
         return QString::fromUtf8(kgs ? title.RuKgs : title.Ru);
     return QString::fromUtf8(kgs ? title.EnKgs : title.En);
 }
-
-} // namespace
 
 void SetShape(TStringGrid& grid, const std::vector<TColumnTitle>& titles, int rows, TLang lang,
               TDimensionType dimension)

@@ -40,6 +40,9 @@ namespace objmodel
 // One column per title, `rows` rows, and row 0 the titles in the driver's language and unit.
 void SetShape(TStringGrid& grid, const std::vector<TColumnTitle>& titles, int rows, TLang lang,
               TDimensionType dimension);
+// The title in the language `lang`, in kgf units where it names its unit and `dimension` is
+// dtkgs.
+QString TitleText(const TColumnTitle& title, TLang lang, TDimensionType dimension);
 void ClearRow(TStringGrid& grid, int row);
 // Writes at most 19 bytes of `text` and a zero byte; the bytes after it keep their content.
 void PutName(TObjName& entry, const QByteArray& text);
@@ -81,7 +84,7 @@ public:
             Grid.SetCell(0, row, DateCell(base));
             Grid.SetCell(1, row, TimeCell(base));
             Grid.SetCell(2, row, NumCell(base));
-            Grid.SetCell(3, row, FormatGeneral(InUnit(rec.avg_R_mPa), 5));
+            Grid.SetCell(MeanColumn, row, FormatGeneral(this->InUnit(rec.avg_R_mPa), 5));
             Grid.SetCell(4, row, FormatFixed2(rec.epsilon));
             if (!lastName || std::memcmp(lastName, &rec.Obj(), sizeof(TObjName)) != 0) {
                 lastName = &rec.Obj();
@@ -90,6 +93,20 @@ public:
             Grid.SetCell(5, row, nameCell);
             FillModelColumns(Grid, row, rec);
         }
+    }
+
+    float StoredMean(int index) override
+    {
+        TCalc& rec = this->Rec(index);
+        CalcRecord(rec);
+        return rec.avg_R_mPa;
+    }
+
+    QString NameOf(int index) override { return NameCell(this->Rec(index).Obj()); }
+
+    QString MeanTitle() const override
+    {
+        return objmodel::TitleText(Texts().BasicTitles[MeanColumn], this->fLang, this->fDimension);
     }
 
     void UpdateDetailGrid(TStringGrid& Grid, int Idx) override
@@ -112,7 +129,7 @@ public:
             Grid.SetCell(0, row, QString::number(row));
             Grid.SetCell(1, row, FormatGeneral(force, 5));
             if (titles.size() > 2)
-                Grid.SetCell(2, row, FormatGeneral(InUnit(rec.R_mPa[i]), 5));
+                Grid.SetCell(2, row, FormatGeneral(this->InUnit(rec.R_mPa[i]), 5));
         }
     }
 
@@ -147,12 +164,12 @@ public:
 
 protected:
     static constexpr int NamesColWidth = 260;
+    // The record table's column of the main value.
+    static constexpr int MeanColumn = 3;
 
     virtual const TObjModelTexts& Texts() const = 0;
     // Fills the record's computed fields from its wire record.
     virtual void CalcRecord(TCalc& rec) = 0;
-    // A computed value (mean or probe value of the record) in the unit the tables show.
-    virtual double InUnit(float value) const = 0;
     // The columns after the object name.
     virtual void FillModelColumns(TStringGrid& Grid, int row, const TCalc& rec) const = 0;
 

@@ -43,6 +43,7 @@ const char* const MessageTable[MessageCount][2] = {
      "The instrument does not answer; titles not read"},
     {"Прибор не отвечает; названия не записаны",
      "The instrument does not answer; titles not written"},
+    {"Сохранить изменения в архиве?", "Save changes to the archive?"},
 };
 
 } // namespace

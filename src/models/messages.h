@@ -39,6 +39,7 @@ enum TMessage {
     msgNoAnswerClock,
     msgNoAnswerTitlesRead,
     msgNoAnswerTitlesWrite,
+    msgSaveChanges,
     MessageCount
 };
 

@@ -176,7 +176,6 @@ private slots:
         QCOMPARE(fx.action("ActionPrint")->toolTip(), QStringLiteral("Print report"));
         QCOMPARE(fx.status(0), QStringLiteral("Language changed - English"));
         QCOMPARE(fx.status(1), QStringLiteral("Кадрель-1.АН № A001"));
-        const QList<int> widths = {fx.basicGrid()->columnWidth(0), fx.basicGrid()->columnWidth(1)};
         TExpectedTables english = ExpectedTables(fx, enUS, 2);
         QCOMPARE(AllRows(window.BasicGridCells()), AllRows(english.Basic));
         QCOMPARE(AllRows(window.DetailGridCells()), AllRows(english.Detail));
@@ -192,9 +191,6 @@ private slots:
         TExpectedTables russianTables = ExpectedTables(fx, ruRU, 2);
         QCOMPARE(AllRows(window.BasicGridCells()), AllRows(russianTables.Basic));
         QCOMPARE(AllRows(window.DetailGridCells()), AllRows(russianTables.Detail));
-        // The columns are not fitted again on a language switch.
-        QCOMPARE(fx.basicGrid()->columnWidth(0), widths[0]);
-        QCOMPARE(fx.basicGrid()->columnWidth(1), widths[1]);
     }
 
     // The language already in use: the texts stay, the grids are refilled, the message shows.

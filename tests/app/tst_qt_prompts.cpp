@@ -1,5 +1,6 @@
 // The Qt boxes and file dialogs behind the prompts: the answers of a question box, the error
-// box's text, filter lists in Qt's form, and the save dialog's filter index both ways.
+// box's text, filter lists in Qt's form with each pattern shown once, and the save dialog's filter
+// index both ways.
 #include "app/qt_prompts.h"
 #include "app/trans.h"
 #include "common/modal_window.h"
@@ -19,6 +20,7 @@ class TestQtPrompts : public QObject
 private slots:
     void errorBoxText_data();
     void errorBoxText();
+    void nameFilters_data();
     void nameFilters();
     void ask_data();
     void ask();
@@ -56,14 +58,33 @@ void TestQtPrompts::errorBoxText()
     QCOMPARE(ErrorBoxText(text), shown);
 }
 
+void TestQtPrompts::nameFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("archive open filter")
+        << ArchiveOpenFilter
+        << QStringList{"All Kadrel-1 Files (*.kadrel1?\?)", "Kadrel-1.AN File (*.kadrel1an)",
+                       "Kadrel-1.TL File (*.kadrel1tl)",    "Kadrel-1.FX File (*.kadrel1fx)",
+                       "Kadrel-1.QM File (*.kadrel1qm)",    "Kadrel-1.EG File (*.kadrel1eg)"};
+    QTest::newRow("archive save filter")
+        << ArchiveSaveFilter
+        << QStringList{"Kadrel-1.AN File (*.kadrel1an)", "Kadrel-1.TL File (*.kadrel1tl)",
+                       "Kadrel-1.FX File (*.kadrel1fx)", "Kadrel-1.QM File (*.kadrel1qm)",
+                       "Kadrel-1.EG File (*.kadrel1eg)"};
+    QTest::newRow("caption showing its pattern")
+        << "PDF (*.pdf)|*.pdf|Text (*.txt)|*.txt" << QStringList{"PDF (*.pdf)", "Text (*.txt)"};
+    QTest::newRow("caption showing another pattern")
+        << "PDF (*.pdf)|*.PDF" << QStringList{"PDF (*.pdf) (*.PDF)"};
+    QTest::newRow("caption without pattern") << "Caption without pattern" << QStringList();
+}
+
 void TestQtPrompts::nameFilters()
 {
-    const QStringList filters = QtNameFilters(ArchiveOpenFilter);
-    QCOMPARE(filters.size(), 6);
-    QCOMPARE(filters.front(), "All Kadrel-1 Files (*.kadrel1?\?)");
-    QCOMPARE(filters.back(), "Kadrel-1.EG File (*.kadrel1eg)");
-    QCOMPARE(QtNameFilters(ArchiveSaveFilter).front(), "Kadrel-1.AN File (*.kadrel1an)");
-    QCOMPARE(QtNameFilters("Caption without pattern"), QStringList());
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shown);
+    QCOMPARE(QtNameFilters(filter), shown);
 }
 
 void TestQtPrompts::ask_data()

@@ -336,18 +336,50 @@ private slots:
         an.Driver->SetComment(0, "record 0");
     }
 
+    // The date and time as usual in the report's language, whatever the locale.
+    void titleBand_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QDateTime>("created");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("dateLine");
+
+        const QDateTime created(QDate(2026, 12, 11), QTime(18, 40, 38));
+        const QString russian = "( отчет создан 11.12.2026, 18:40:38)";
+        const QString english = "( report created on 11 Dec 2026, 18:40:38)";
+        for (const char* locale : {"C", "en_US", "ru_RU"}) {
+            QTest::addRow("Russian, %s locale", locale)
+                << locale << 0 << created << "Измеренные значения прочности" << russian;
+            QTest::addRow("English, %s locale", locale)
+                << locale << 1 << created << "Measured strength values" << english;
+        }
+        const QDateTime firstOfMarch(QDate(2026, 3, 1), QTime(9, 5, 7));
+        QTest::newRow("Russian, the first of a month")
+            << "en_US" << 0 << firstOfMarch << "Измеренные значения прочности"
+            << "( отчет создан 01.03.2026, 09:05:07)";
+        QTest::newRow("English, the first of a month")
+            << "ru_RU" << 1 << firstOfMarch << "Measured strength values"
+            << "( report created on 1 Mar 2026, 09:05:07)";
+    }
+
     void titleBand()
     {
+        QFETCH(QString, locale);
+        QFETCH(int, lang);
+        QFETCH(QDateTime, created);
+        QFETCH(QString, title);
+        QFETCH(QString, dateLine);
+
         const QLocale saved;
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QLocale::setDefault(QLocale(locale));
         TStatus shown;
-        const QDateTime created(QDate(2024, 6, 14), QTime(16, 20, 5));
-        const auto report = PrepareRangeReport({an.Driver.get(), &an.BasicGrid, 0, false}, {1, 2},
-                                               shown.Sink(), created);
+        const auto report = PrepareRangeReport({an.Driver.get(), &an.BasicGrid, lang, false},
+                                               {1, 2}, shown.Sink(), created);
         QLocale::setDefault(saved);
         QVERIFY(report);
-        QCOMPARE(report->Document().Title(), QString("Измеренные значения прочности"));
-        QCOMPARE(report->Document().DateLine(), QString("( отчет создан 14.06.2024, 16:20:05)"));
+        QCOMPARE(report->Document().Title(), title);
+        QCOMPARE(report->Document().DateLine(), dateLine);
     }
 };
 

@@ -68,6 +68,133 @@ QStringList RowNumbers(const QString& page)
     return numbers;
 }
 
+// The words of page `page` (from 1) of a PDF with their boxes, in points.
+QList<QPair<QString, QRectF>> PdfWords(const QString& fileName, int page)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {"-bbox", "-f", QString::number(page), "-l",
+                                                QString::number(page), fileName, "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<QPair<QString, QRectF>> words;
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.append({m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
+// Ten pixels per millimetre.
+constexpr int RenderDpi = 254;
+
+// Page `page` (from 1) of a PDF as poppler renders it, in shades of grey.
+QImage RenderPdfPage(const QString& pdf, int page, const QString& prefix)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {"-gray", "-r", QString::number(RenderDpi), "-f", QString::number(page), "-l",
+                   QString::number(page), "-singlefile", "-png", pdf, prefix});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QImage(prefix + ".png").convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Where a rendered page has ink, in millimetres from the paper's top-left corner: the frame's
+// vertical and horizontal lines, told from text by dark runs longer than any glyph, and the
+// box around everything printed, the page number included.
+struct TPageGeometry {
+    QList<double> Vertical;
+    QList<double> Horizontal;
+    QRectF Ink;
+};
+
+// Neighbouring pixel lines of one frame line count once, at their middle.
+QList<double> LineCentres(const QList<int>& pixels)
+{
+    const double pxPerMm = RenderDpi / 25.4;
+    QList<double> centres;
+    for (int i = 0; i < pixels.size();) {
+        int j = i;
+        while (j + 1 < pixels.size() && pixels[j + 1] == pixels[j] + 1)
+            ++j;
+        centres << (pixels[i] + pixels[j] + 1) / 2.0 / pxPerMm;
+        i = j + 1;
+    }
+    return centres;
+}
+
+TPageGeometry PageGeometry(const QImage& image)
+{
+    const double pxPerMm = RenderDpi / 25.4;
+    const int verticalRun = int(12 * pxPerMm);   // rows are 5 mm, the header 15 mm
+    const int horizontalRun = int(50 * pxPerMm); // the table is 195 or 277 mm wide
+    const int w = image.width();
+    const int h = image.height();
+    auto dark = [&](int x, int y) {
+        return image.constScanLine(y)[x] < 128;
+    };
+    std::vector<int> columnRun(size_t(w), 0);
+    std::vector<int> longestInColumn(size_t(w), 0);
+    QList<int> rows;
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        int run = 0;
+        int longest = 0;
+        for (int x = 0; x < w; ++x) {
+            if (!dark(x, y)) {
+                run = 0;
+                columnRun[size_t(x)] = 0;
+                continue;
+            }
+            longest = std::max(longest, ++run);
+            longestInColumn[size_t(x)] =
+                std::max(longestInColumn[size_t(x)], ++columnRun[size_t(x)]);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        if (longest >= horizontalRun)
+            rows << y;
+    }
+    QList<int> columns;
+    for (int x = 0; x < w; ++x)
+        if (longestInColumn[size_t(x)] >= verticalRun)
+            columns << x;
+    TPageGeometry geometry;
+    geometry.Vertical = LineCentres(columns);
+    geometry.Horizontal = LineCentres(rows);
+    if (right >= 0)
+        geometry.Ink = QRectF(left / pxPerMm, top / pxPerMm, (right + 1 - left) / pxPerMm,
+                              (bottom + 1 - top) / pxPerMm);
+    return geometry;
+}
+
+QString Millimetres(const QList<double>& positions)
+{
+    QStringList texts;
+    for (double position : positions)
+        texts << QString::number(position, 'f', 1);
+    return texts.join(' ');
+}
+
+// Both lists of positions alike within `tolerance` millimetres.
+bool SamePositions(const QList<double>& a, const QList<double>& b, double tolerance)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+
 } // namespace
 
 class TestReportExport : public QObject
@@ -87,12 +214,15 @@ private slots:
         QTest::addColumn<bool>("comments");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("count");
+        QTest::addColumn<int>("newestNumber");
 
-        QTest::newRow("AN whole archive") << devAN << false << 1 << 120;
-        QTest::newRow("AN block with comments") << devAN << true << 5 << 70;
-        QTest::newRow("TL with comments") << devTL << true << 1 << 90;
-        QTest::newRow("EG") << devEG << false << 3 << 60;
-        QTest::newRow("FX with comments") << devFX << true << 1 << 40;
+        QTest::newRow("AN whole archive") << devAN << false << 1 << 120 << 0;
+        QTest::newRow("AN block with comments") << devAN << true << 5 << 70 << 0;
+        QTest::newRow("AN with comments, the highest record numbers")
+            << devAN << true << 1 << 70 << 65535;
+        QTest::newRow("TL with comments") << devTL << true << 1 << 90 << 0;
+        QTest::newRow("EG") << devEG << false << 3 << 60 << 0;
+        QTest::newRow("FX with comments") << devFX << true << 1 << 40 << 0;
     }
 
     void pdfPages()
@@ -103,8 +233,9 @@ private slots:
         QFETCH(bool, comments);
         QFETCH(int, first);
         QFETCH(int, count);
+        QFETCH(int, newestNumber);
 
-        TReportArchive archive = MakeReportArchive(model, first + count + 5);
+        TReportArchive archive = MakeReportArchive(model, first + count + 5, ruRU, newestNumber);
         archive.Driver->SetComment(first, "'two words'\rsecond");
         const auto report = Prepare(archive, comments, first, count);
         QVERIFY(report);
@@ -160,6 +291,135 @@ private slots:
         QVERIFY(pages[1].contains("3 / 4"));
         QCOMPARE(RowNumbers(pages[1]).first(),
                  archive.BasicGrid.Cell(2, report->Page(2).Slices.front().Row + 1));
+    }
+
+    // A printed page has the exported page's geometry: the printer's page layout places
+    // nothing a second time. Printed through QPrinter into a PDF, the printer set up as the
+    // preview sets it up, or left by a print dialog with other paper and margins.
+    void printedAsExported_data()
+    {
+        QTest::addColumn<bool>("comments");
+        QTest::addColumn<bool>("otherPaper");
+        QTest::newRow("portrait") << false << false;
+        QTest::newRow("landscape") << true << false;
+        QTest::newRow("landscape, printer left on Letter with wide margins") << true << true;
+    }
+
+    void printedAsExported()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm is not installed");
+        QFETCH(bool, comments);
+        QFETCH(bool, otherPaper);
+        const TReportArchive archive = MakeReportArchive(devAN, 120);
+        const auto report = Prepare(archive, comments, 1, 120);
+        QVERIFY(report->PageCount() > 2);
+        QString error;
+        QCOMPARE(ExportReport(*report, TExportFormat::Pdf, path("exported.pdf"), Ignore, error),
+                 TExportResult::Written);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path("printed.pdf"));
+        printer.setPageLayout(otherPaper
+                                  ? QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                                QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter)
+                                  : report->PageLayout());
+        QCOMPARE(PrintReport(*report, printer, {0, 1}, Ignore), TExportResult::Written);
+
+        const TReportTemplate& layout = report->Document().Template();
+        const QMarginsF margins = layout.MarginsMm;
+        const QSizeF paper = report->PageLayout().fullRect(QPageLayout::Millimeter).size();
+        constexpr double Tolerance = 0.2;
+        for (int page = 1; page <= 2; ++page) {
+            const QImage exportedImage = RenderPdfPage(path("exported.pdf"), page, path("e"));
+            const QImage printedImage = RenderPdfPage(path("printed.pdf"), page, path("p"));
+            QCOMPARE(printedImage.size(), exportedImage.size());
+            const TPageGeometry exported = PageGeometry(exportedImage);
+            const TPageGeometry printed = PageGeometry(printedImage);
+            QVERIFY2(
+                SamePositions(printed.Vertical, exported.Vertical, Tolerance),
+                qPrintable(Millimetres(printed.Vertical) + " | " + Millimetres(exported.Vertical)));
+            QVERIFY2(SamePositions(printed.Horizontal, exported.Horizontal, Tolerance),
+                     qPrintable(Millimetres(printed.Horizontal) + " | " +
+                                Millimetres(exported.Horizontal)));
+            const QList<double> inkEdges = {printed.Ink.left(), printed.Ink.top(),
+                                            printed.Ink.right(), printed.Ink.bottom()};
+            const QList<double> exportedEdges = {exported.Ink.left(), exported.Ink.top(),
+                                                 exported.Ink.right(), exported.Ink.bottom()};
+            QVERIFY2(SamePositions(inkEdges, exportedEdges, Tolerance),
+                     qPrintable(Millimetres(inkEdges) + " | " + Millimetres(exportedEdges)));
+
+            // The table's edges and columns where the template puts them, the header and the
+            // rows as high, and the page number above the bottom margin.
+            QList<double> columnEdges{margins.left()};
+            for (const TReportColumn& column : layout.Columns)
+                columnEdges << columnEdges.back() + column.WidthMm;
+            QVERIFY2(SamePositions(printed.Vertical, columnEdges, Tolerance),
+                     qPrintable(Millimetres(printed.Vertical)));
+            if (page == 2) {
+                const double top = margins.top();
+                const double header = top + ReportBand::HeaderHeight;
+                const QList<double> expected{top, header, header + ReportBand::RowHeight,
+                                             header + 2 * ReportBand::RowHeight};
+                QVERIFY2(SamePositions(printed.Horizontal.mid(0, 4), expected, Tolerance),
+                         qPrintable(Millimetres(printed.Horizontal)));
+            }
+            QVERIFY(printed.Ink.bottom() <= paper.height() - margins.bottom());
+        }
+    }
+
+    // A record number too wide for its column is set smaller, whole on its row, within its
+    // cell's frame and not below the smallest readable size.
+    void numbersFitTheirCells_data()
+    {
+        QTest::addColumn<bool>("comments");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("landscape") << true;
+    }
+
+    void numbersFitTheirCells()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        QFETCH(bool, comments);
+        constexpr double PointsPerMm = 72 / 25.4;
+        const TReportArchive archive = MakeReportArchive(devAN, 30, ruRU, 65535);
+        const auto report = Prepare(archive, comments, 1, 30);
+        QCOMPARE(report->PageCount(), 1);
+        QString error;
+        QCOMPARE(ExportReport(*report, TExportFormat::Pdf, path("numbers.pdf"), Ignore, error),
+                 TExportResult::Written);
+        const auto words = PdfWords(path("numbers.pdf"), 1);
+        QVERIFY(!words.isEmpty());
+
+        const TReportTemplate& layout = report->Document().Template();
+        const double left =
+            (layout.MarginsMm.left() + layout.Columns[0].WidthMm + layout.Columns[1].WidthMm) *
+            PointsPerMm;
+        const double right = left + layout.Columns[2].WidthMm * PointsPerMm;
+        // Word boxes are as high as their font's ascent and descent: the times, set in the
+        // data font, give the box of one point.
+        const QString time = archive.BasicGrid.Cell(1, 1);
+        double perPoint = 0;
+        for (const auto& word : words)
+            if (word.first == time)
+                perPoint = word.second.height() / ReportDataFont().pointSizeF();
+        QVERIFY(perPoint > 0);
+        for (int row = 1; row <= 30; ++row) {
+            const QString number = archive.BasicGrid.Cell(2, row);
+            QCOMPARE(number, QString::number(65536 - row));
+            int found = 0;
+            for (const auto& word : words) {
+                if (word.first != number)
+                    continue;
+                ++found;
+                QVERIFY2(word.second.left() >= left && word.second.right() <= right,
+                         qPrintable(number));
+                QVERIFY(word.second.height() / perPoint >= ReportSmallestPointSize - 0.05);
+                QVERIFY(word.second.height() / perPoint < ReportDataFont().pointSizeF());
+            }
+            QCOMPARE(found, 1);
+        }
     }
 
     void imageNames_data()

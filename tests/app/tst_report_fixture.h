@@ -11,6 +11,7 @@
 #include "sim/archive_generator.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <deque>
 
@@ -27,15 +28,21 @@ struct TReportArchive {
 };
 
 // `count` generated records of `model` (newest first) in the model's driver, loaded from an
-// archive file as the program loads one; record table in language `lang`.
-inline TReportArchive MakeReportArchive(TKadrelType model, int count, TLang lang = ruRU)
+// archive file as the program loads one; record table in language `lang`. The records are
+// numbered from 1 for the oldest, or up to `newestNumber` for the newest.
+inline TReportArchive MakeReportArchive(TKadrelType model, int count, TLang lang = ruRU,
+                                        int newestNumber = 0)
 {
     const int size = ModelInfo(model)->RecordSize;
     const QByteArray records =
         kadrel::sim::GenerateRecords(model, count, 7, kadrel::sim::InstrumentNameTable(model));
     TArchiveList list;
-    for (int i = 0; i < count; ++i)
-        list.push_back(std::make_unique<TRawEntry>(records.mid(i * size, size)));
+    for (int i = 0; i < count; ++i) {
+        auto entry = std::make_unique<TRawEntry>(records.mid(i * size, size));
+        if (newestNumber > 0)
+            qToLittleEndian(quint16(newestNumber - i), entry->Raw());
+        list.push_back(std::move(entry));
+    }
     TKadrelInfo info{};
     info.DevType = model;
     info.SerialNumber = 0x0817;
@@ -57,6 +64,7 @@ inline TReportArchive MakeReportArchive(TKadrelType model, int count, TLang lang
 class TScriptPrompts : public IPrompts
 {
 public:
+    TAnswer AskOrCancel(const QString& question) override { return Ask(question); }
     TAnswer Ask(const QString& question) override
     {
         Questions << question;

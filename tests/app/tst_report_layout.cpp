@@ -1,10 +1,12 @@
 // The report engine's layout: rows per page, the title band on the first page only, rows that
-// grow with wrapped comments, rows taller than a page split between lines, new paper.
+// grow with wrapped names and comments while other texts keep one line, rows taller than a page
+// split between lines, new paper.
 #include "app/report_commands.h"
 #include "tst_report_fixture.h"
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TKadrelType)
@@ -43,15 +45,24 @@ private slots:
         QTest::addColumn<int>("tallRow");
         QTest::addColumn<int>("tallLines");
         QTest::addColumn<QList<int>>("rowsPerPage");
+        QTest::addColumn<int>("newestNumber");
 
-        QTest::newRow("AN, 120 rows") << devAN << false << 120 << -1 << 0 << QList<int>{47, 50, 23};
-        QTest::newRow("AN, exactly one page") << devAN << false << 47 << -1 << 0 << QList<int>{47};
-        QTest::newRow("AN, one row more") << devAN << false << 48 << -1 << 0 << QList<int>{47, 1};
-        QTest::newRow("no rows") << devAN << false << 0 << -1 << 0 << QList<int>{0};
+        QTest::newRow("AN, 120 rows")
+            << devAN << false << 120 << -1 << 0 << QList<int>{47, 50, 23} << 0;
+        QTest::newRow("AN, exactly one page")
+            << devAN << false << 47 << -1 << 0 << QList<int>{47} << 0;
+        QTest::newRow("AN, one row more")
+            << devAN << false << 48 << -1 << 0 << QList<int>{47, 1} << 0;
+        QTest::newRow("no rows") << devAN << false << 0 << -1 << 0 << QList<int>{0} << 0;
         QTest::newRow("TL comments, a tall comment moves to the next page")
-            << devTL << true << 40 << 25 << 12 << QList<int>{25, 15};
+            << devTL << true << 40 << 25 << 12 << QList<int>{25, 15} << 0;
         QTest::newRow("EG comments, a comment taller than a page")
-            << devEG << true << 30 << 3 << 150 << QList<int>{};
+            << devEG << true << 30 << 3 << 150 << QList<int>{} << 0;
+        // One line per row, as for every other model, however long the record numbers.
+        QTest::newRow("AN comments, the highest record numbers")
+            << devAN << true << 80 << -1 << 0 << QList<int>{31, 34, 15} << 65535;
+        QTest::newRow("TL comments, the highest record numbers")
+            << devTL << true << 80 << -1 << 0 << QList<int>{31, 34, 15} << 65535;
     }
 
     void pagination()
@@ -62,8 +73,9 @@ private slots:
         QFETCH(int, tallRow);
         QFETCH(int, tallLines);
         QFETCH(QList<int>, rowsPerPage);
+        QFETCH(int, newestNumber);
 
-        TReportArchive archive = MakeReportArchive(model, std::max(rows, 1));
+        TReportArchive archive = MakeReportArchive(model, std::max(rows, 1), ruRU, newestNumber);
         if (tallRow >= 0) {
             QStringList lines;
             for (int i = 0; i < tallLines; ++i)
@@ -113,45 +125,82 @@ private slots:
         }
     }
 
-    // Long comments wrap at word boundaries, or inside a word too long for the column; no
-    // line is wider than the column.
-    void wrapping_data()
+    // Only names and comments wrap, at blanks; a word wider than its column sets the cell
+    // smaller, down to the smallest readable size, and only a word too wide even then is
+    // broken. Numbers, dates, times, classes and conditions keep one line whatever their width.
+    void cellLines_data()
     {
-        QTest::addColumn<QString>("comment");
-        QTest::newRow("words") << QString("Отрыв по клеевому слою, ").repeated(8);
-        QTest::newRow("one long word") << QString("ABCDEFGHIJ").repeated(30);
-        QTest::newRow("lines and words") << "'first line'\r" + QString("word ").repeated(40);
+        QTest::addColumn<int>("col"); // of model AN's template with comments, 11 the comment
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::addColumn<bool>("smaller");
+        QTest::addColumn<bool>("wordsWhole");
+
+        const QString wide = QString("Ж").repeated(40);
+        QTest::newRow("record number") << 2 << "65535" << false << false << true;
+        QTest::newRow("date and time") << 0 << "14.06.2024 16:20:00" << false << false << true;
+        QTest::newRow("class") << 5 << "B 27.5 / B 30" << false << false << true;
+        QTest::newRow("condition") << 9 << "24 x 48 mm, 16 x 35 mm" << false << false << true;
+        QTest::newRow("material of words")
+            << 6 << "Бетон тяжелый мелкозернистый на гранитном щебне" << true << false << true;
+        QTest::newRow("material of one word") << 6 << wide.left(20) << false << true << true;
+        QTest::newRow("comment of words")
+            << 11 << QString("Отрыв по клеевому слою, ").repeated(8) << true << false << true;
+        QTest::newRow("comment of lines and words")
+            << 11 << "'first line'\r" + QString("word ").repeated(40) << true << false << true;
+        QTest::newRow("comment with a word wider than the column")
+            << 11 << "см. " + wide + " далее" << true << true << true;
+        QTest::newRow("comment of one word too wide at the smallest size")
+            << 11 << QString("ABCDEFGHIJ").repeated(30) << true << true << false;
     }
 
-    void wrapping()
+    void cellLines()
     {
-        QFETCH(QString, comment);
-        TReportArchive archive = MakeReportArchive(devFX, 2);
-        archive.Driver->SetComment(0, comment);
+        QFETCH(int, col);
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        QFETCH(bool, smaller);
+        QFETCH(bool, wordsWhole);
+
+        TReportArchive archive = MakeReportArchive(devAN, 2);
+        if (col == 11)
+            archive.Driver->SetComment(0, text);
+        else
+            archive.BasicGrid.SetCell(col, 1, text);
         const auto report = Prepare(archive, true, 2);
         QVERIFY(report);
-        const int commentCol = report->Document().ColumnCount() - 1;
-        const QStringList lines = report->CellLines(0, commentCol);
-        QVERIFY(lines.size() > 1);
+        const TReportColumn& column = report->Document().Template().Columns[size_t(col)];
+        const QStringList lines = report->CellLines(0, col);
+        const double size = report->CellPointSize(0, col);
+        QCOMPARE(lines.size() > 1, wraps);
         QCOMPARE(report->RowLines(0), int(lines.size()));
-        QVERIFY(report->Page(0).Slices[0].HeightMm > ReportBand::RowHeight);
+        QCOMPARE(report->Page(0).Slices[0].HeightMm > ReportBand::RowHeight, wraps);
+        QCOMPARE(size < ReportDataFont().pointSizeF(), smaller);
+        QVERIFY(size >= ReportSmallestPointSize);
+        // The other cells of the row keep their one line.
+        QCOMPARE(report->CellLines(0, col == 0 ? 1 : 0).size(), 1);
+        if (!column.Wraps) {
+            QCOMPARE(lines, QStringList{text});
+            return;
+        }
 
         QImage device(1, 1, QImage::Format_RGB32);
         device.setDotsPerMeterX(int(1200 / 0.0254));
         device.setDotsPerMeterY(int(1200 / 0.0254));
-        const QFontMetricsF metrics(ReportDataFont(), &device);
+        QFont font = ReportDataFont();
+        font.setPointSizeF(size);
+        const QFontMetricsF metrics(font, &device);
         const double room =
-            (122 - 2 * ReportBand::CellPadX) * device.logicalDpiX() / 25.4; // FX comment column
-        QString joined;
-        for (const QString& line : lines) {
+            (column.WidthMm - 2 * ReportBand::CellPadX) * device.logicalDpiX() / 25.4;
+        for (const QString& line : lines)
             QVERIFY2(metrics.horizontalAdvance(line) <= room + 0.5, qPrintable(line));
-            joined += line;
-        }
-        QString expected = comment;
-        expected.remove(' ').remove('\r');
-        QCOMPARE(joined.remove(' '), expected);
-        // The other cells of the row keep their one line.
-        QCOMPARE(report->CellLines(0, 0), QStringList{report->Document().Cell(0, 0)});
+        const QRegularExpression blanks("\\s+");
+        QString joined = lines.join(QString());
+        QCOMPARE(joined.remove(blanks), QString(text).remove(blanks));
+        QStringList words;
+        for (const QString& line : lines)
+            words << line.split(blanks, Qt::SkipEmptyParts);
+        QCOMPARE(words == text.split(blanks, Qt::SkipEmptyParts), wordsWhole);
     }
 
     // Comments that differ only in their digits break at the same places, each line keeping

@@ -1,5 +1,6 @@
 // The report preview: shown by ShowRangeReport in the interface language, page navigation,
-// zoom, the page drawn on screen, and exports through the file dialog.
+// zoom, the page drawn on screen, and exports through the file dialog with its filter.
+#include "app/qt_prompts.h"
 #include "app/report_commands.h"
 #include "app/report_page_view.h"
 #include "app/report_preview.h"
@@ -114,16 +115,16 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::newRow("PDF") << TExportFormat::Pdf << "out"
                              << "out.pdf"
-                             << "PDF (*.pdf)|*.pdf";
+                             << "PDF (*.pdf)";
         QTest::newRow("HTML, own extension") << TExportFormat::Html << "out.htm"
                                              << "out.htm"
-                                             << "HTML (*.html)|*.html";
+                                             << "HTML (*.html)";
         QTest::newRow("JPEG") << TExportFormat::Jpeg << "out"
                               << "out.jpg"
-                              << "JPEG (*.jpg)|*.jpg";
+                              << "JPEG (*.jpg)";
         QTest::newRow("cancelled") << TExportFormat::Text << ""
                                    << ""
-                                   << "TXT (*.txt)|*.txt";
+                                   << "TXT (*.txt)";
     }
 
     void exportAs()
@@ -139,7 +140,9 @@ private slots:
         prompts.Filters.clear();
         prompts.SaveFile = typed.isEmpty() ? QString() : dir.filePath(typed);
         const TExportResult result = preview->ExportAs(format);
-        QCOMPARE(prompts.Filters, QStringList{filter});
+        // The file dialog shows the format's one pattern once.
+        QCOMPARE(prompts.Filters.size(), 1);
+        QCOMPARE(QtNameFilters(prompts.Filters.front()), QStringList{filter});
         if (written.isEmpty()) {
             QCOMPARE(result, TExportResult::Cancelled);
             QVERIFY(QDir(dir.path()).isEmpty());

@@ -71,7 +71,7 @@ private slots:
     void placementRecord();
     void unusableRecordLeavesWindow();
     void maximisedWindowComesBackMaximised();
-    void windowOffAllScreensIsBroughtBack();
+    void windowOffAllScreensIsRefused();
     void unwritableFileThrows();
 
 private:
@@ -359,13 +359,14 @@ void TestSettingsStore::maximisedWindowComesBackMaximised()
     QTRY_COMPARE(window.geometry(), normal);
 }
 
-void TestSettingsStore::windowOffAllScreensIsBroughtBack()
+// A placement on no screen is refused and leaves the window to its own place.
+void TestSettingsStore::windowOffAllScreensIsRefused()
 {
     QWidget window;
-    QVERIFY(
-        ApplyPlacement(&window, MakePlacement(QRect(-20000, -20000, 300, 200), Qt::WindowNoState)));
-    QCOMPARE(window.geometry().size(), QSize(300, 200));
-    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().intersects(window.geometry()));
+    window.setGeometry(10, 20, 300, 200);
+    QVERIFY(!ApplyPlacement(&window,
+                            MakePlacement(QRect(-20000, -20000, 300, 200), Qt::WindowNoState)));
+    QCOMPARE(window.geometry(), QRect(10, 20, 300, 200));
 }
 
 // The settings folder was removed while the program ran.

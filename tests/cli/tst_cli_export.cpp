@@ -1,11 +1,14 @@
-// kadrel-cli export: CSV read back by an RFC 4180 parser, JSON read back by QJsonDocument,
-// the report formats, and outputs that cannot or must not be written.
+// kadrel-cli export and print: CSV read back by an RFC 4180 parser, JSON read back by
+// QJsonDocument, the report formats, the report printed as exported, the report's date in its
+// language, and outputs that cannot or must not be written.
 #include "cli_archives.h"
 #include "cli_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -310,6 +313,83 @@ private slots:
             QVERIFY(text.contains(options.contains("ru") ? "Измеренные значения прочности"
                                                          : "Measured strength values"));
         }
+    }
+
+    // print gives the pages of the export through the printer: the same pages with the same
+    // texts, the moment of the date line aside. It refuses to write over its input.
+    void printedReport_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("portrait") << QStringList{};
+        QTest::newRow("landscape, Russian") << QStringList{"--comments", "--lang", "ru"};
+    }
+
+    void printedReport()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        QFETCH(QStringList, options);
+        const QString input = path("known.kadrel1an");
+        const CliRun exported = runCli(
+            QStringList{"export", input, "--to", "pdf", "--out", path("exported.pdf")} + options);
+        QCOMPARE(exported.status, 0);
+        const CliRun printed =
+            runCli(QStringList{"print", input, "--out", path("printed.pdf")} + options);
+        QCOMPARE(printed.status, 0);
+        QVERIFY2(printed.err.isEmpty(), printed.err.constData());
+        QVERIFY(readBytes(path("printed.pdf")).startsWith("%PDF"));
+
+        auto pageTexts = [](const QString& pdf) {
+            QProcess process;
+            process.start(QStringLiteral("pdftotext"), {"-raw", "-enc", "UTF-8", pdf, "-"});
+            process.waitForFinished(60000);
+            QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+            lines.removeIf([](const QString& line) { return line.startsWith(u'('); });
+            return lines;
+        };
+        const QStringList exportedText = pageTexts(path("exported.pdf"));
+        QVERIFY(exportedText.join(u'\n').contains("27.203"));
+        QCOMPARE(pageTexts(path("printed.pdf")), exportedText);
+
+        const QByteArray before = readBytes(input);
+        const CliRun overInput = runCli({"print", input, "--out", input});
+        QCOMPARE(overInput.status, 4);
+        QCOMPARE(readBytes(input), before);
+    }
+
+    // The report's date line is written as usual in the report's language, whatever the
+    // locale the program runs in.
+    void reportDate_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("dateLine");
+
+        const QString russian =
+            "^\\( отчет создан \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d:\\d\\d\\)$";
+        const QString english = "^\\( report created on \\d{1,2} "
+                                "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4}, "
+                                "\\d\\d:\\d\\d:\\d\\d\\)$";
+        for (const char* locale : {"C", "en_US.UTF-8", "ru_RU.UTF-8"}) {
+            QTest::addRow("Russian, %s", locale) << locale << "ru" << russian;
+            QTest::addRow("English, %s", locale) << locale << "en" << english;
+        }
+    }
+
+    void reportDate()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, lang);
+        QFETCH(QString, dateLine);
+
+        const QString out = path("dated.txt");
+        const CliRun run =
+            runCli({"export", path("known.kadrel1an"), "--to", "txt", "--out", out, "--lang", lang},
+                   QString(), locale);
+        QCOMPARE(run.status, 0);
+        const QStringList lines = QString::fromUtf8(readBytes(out)).split("\r\n");
+        QVERIFY(lines.size() > 1);
+        QVERIFY2(QRegularExpression(dateLine).match(lines[1]).hasMatch(), qPrintable(lines[1]));
     }
 
     void outputFailures_data()

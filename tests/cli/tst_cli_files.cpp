@@ -83,8 +83,6 @@ private slots:
         QTest::newRow("Russian, kgf, decimal comma")
             << QStringList{"an2.kadrel1an", "an1.kadrel1an"} << "ru_RU.UTF-8" << int(ruRU)
             << int(dtkgs) << QStringList{"--lang", "ru", "--unit", "kgs"};
-        QTest::newRow("another model replaces") << QStringList{"an1.kadrel1an", "tl.kadrel1tl"}
-                                                << "C" << int(enUS) << int(dtMPa) << QStringList{};
         QTest::newRow("EG") << QStringList{"eg.kadrel1eg"} << "C" << int(enUS) << int(dtkgs)
                             << QStringList{"--unit", "kgs"};
         QTest::newRow("FX") << QStringList{"fx.kadrel1fx"} << "C" << int(ruRU) << int(dtMPa)
@@ -150,7 +148,7 @@ private slots:
         QTest::addColumn<int>("status");
 
         QTest::newRow("no command") << QStringList{} << 1;
-        QTest::newRow("unknown command") << QStringList{"print"} << 1;
+        QTest::newRow("unknown command") << QStringList{"plot"} << 1;
         QTest::newRow("unknown option") << QStringList{"table", "--colour", "a.kadrel1an"} << 1;
         QTest::newRow("table without files") << QStringList{"table"} << 1;
         QTest::newRow("wrong language") << QStringList{"table", "--lang", "de", "a.kadrel1an"} << 1;
@@ -159,6 +157,7 @@ private slots:
             << QStringList{"export", "a.kadrel1an", "--out", "a.csv"} << 1;
         QTest::newRow("export to an unknown format")
             << QStringList{"export", "a.kadrel1an", "--to", "xls", "--out", "a.xls"} << 1;
+        QTest::newRow("print without --out") << QStringList{"print", "a.kadrel1an"} << 1;
         QTest::newRow("merge without --out") << QStringList{"merge", "a.kadrel1an"} << 1;
         QTest::newRow("merge into another model's extension")
             << QStringList{"merge", "@an1.kadrel1an", "--out", "@m.kadrel1tl"} << 1;
@@ -170,9 +169,6 @@ private slots:
         QTest::newRow("extension in capitals") << QStringList{"table", "@an1.KADREL1AN"} << 2;
         QTest::newRow("truncated file") << QStringList{"table", "@cut.kadrel1an"} << 2;
         QTest::newRow("model without driver") << QStringList{"table", "@a.kadrel1qm"} << 2;
-        QTest::newRow("merge of two models")
-            << QStringList{"merge", "@an1.kadrel1an", "@tl.kadrel1tl", "--out", "@m.kadrel1an"}
-            << 2;
         QTest::newRow("merge into a missing folder")
             << QStringList{"merge", "@an1.kadrel1an", "--out", "@none/m.kadrel1an"} << 4;
     }
@@ -202,10 +198,46 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("m.kadrel1tl")));
     }
 
+    // Files of two models cannot be merged: every command that opens several files refuses
+    // them whole instead of keeping only the last model's records.
+    void twoModelsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("table") << QStringList{"table", "@an1.kadrel1an", "@tl.kadrel1tl"};
+        QTest::newRow("table, the other model last")
+            << QStringList{"table", "@an1.kadrel1an", "@an2.kadrel1an", "@tl.kadrel1tl"};
+        QTest::newRow("export") << QStringList{"export", "@an1.kadrel1an", "@tl.kadrel1tl", "--to",
+                                               "csv",    "--out",          "@m.csv"};
+        QTest::newRow("merge") << QStringList{"merge", "@an1.kadrel1an", "@tl.kadrel1tl", "--out",
+                                              "@m.kadrel1an"};
+        QTest::newRow("stats") << QStringList{"stats", "@an1.kadrel1an", "@tl.kadrel1tl"};
+    }
+
+    void twoModelsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        for (QString& argument : arguments) {
+            if (argument.startsWith(u'@'))
+                argument = path(argument.mid(1));
+        }
+
+        const CliRun run = runCli(arguments);
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err, QStringLiteral("kadrel-cli: %1 and %2 are not archives of one model\n")
+                              .arg(path("an1.kadrel1an"), path("tl.kadrel1tl"))
+                              .toUtf8());
+        QVERIFY(!QFileInfo::exists(path("m.csv")));
+        QVERIFY(!QFileInfo::exists(path("m.kadrel1an")));
+    }
+
     void help_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char* command : {"ports", "info", "read", "clock", "table", "export", "merge"})
+        for (const char* command :
+             {"ports", "info", "read", "clock", "table", "export", "print", "merge", "stats"})
             QTest::newRow(command) << command;
     }
 
@@ -223,7 +255,8 @@ private slots:
     {
         const CliRun run = runCli({"--help"});
         QCOMPARE(run.status, 0);
-        for (const char* command : {"ports", "info", "read", "clock", "table", "export", "merge"})
+        for (const char* command :
+             {"ports", "info", "read", "clock", "table", "export", "print", "merge", "stats"})
             QVERIFY(run.outText().contains(QStringLiteral("\n  %1 ").arg(command)));
     }
 };

@@ -15,6 +15,7 @@ public:
         Questions << question;
         return Answers.isEmpty() ? Unanswered : Answers.takeFirst();
     }
+    TAnswer AskOrCancel(const QString& question) override { return Ask(question); }
     void ShowError(const QString& message) override { Errors << message; }
     QString ChooseOpenFile(const QString& filter, const QString&) override
     {

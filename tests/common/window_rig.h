@@ -111,6 +111,8 @@ public:
         options.documentsFolder = documentsFolder();
         options.chooseLanguage = [this] {
             ++LanguageQuestions;
+            if (WhileLanguageAsked)
+                WhileLanguageAsked();
             return ChosenLanguage;
         };
         Window = std::make_unique<TLoggedMainForm>(options);
@@ -151,6 +153,8 @@ public:
     // The language picked when the window asks for one at its first start.
     int ChosenLanguage = 0;
     int LanguageQuestions = 0;
+    // What happens while the language question waits for its answer.
+    std::function<void()> WhileLanguageAsked;
     std::unique_ptr<TLoggedMainForm> Window;
     std::unique_ptr<QSignalSpy> Shown;
 

@@ -219,6 +219,45 @@ private slots:
         QCOMPARE(int(driver.ArchTotal()), 2);
     }
 
+    // Of duplicates, the copy that came last stays, with the first non-empty comment among
+    // them: a comment is never lost to a copy without one, and of two different comments the
+    // one on the record held first wins.
+    void duplicateSurvivorKeepsComments_data()
+    {
+        QTest::addColumn<QStringList>("comments");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("none") << QStringList{"", ""} << "";
+        QTest::newRow("only the first") << QStringList{"first", ""} << "first";
+        QTest::newRow("only the last") << QStringList{"", "last"} << "last";
+        QTest::newRow("two different") << QStringList{"first", "last"} << "first";
+        QTest::newRow("only the middle of three") << QStringList{"", "middle", ""} << "middle";
+        QTest::newRow("the later two of three") << QStringList{"", "middle", "last"} << "middle";
+    }
+
+    void duplicateSurvivorKeepsComments()
+    {
+        QFETCH(QStringList, comments);
+        QFETCH(QString, kept);
+        TestModel driver;
+        driver.Add(7, 1, 2024, 1, 1, 7, 0);
+        for (int i = 0; i < comments.size(); ++i) {
+            // Each copy is told apart by its AbsIndex and payload.
+            driver.Add(5, uint16_t(10 + i), 2024, 1, 1, 8, 0, uint8_t(i));
+            driver.SetComment(i + 1, comments[i]);
+        }
+        driver.Add(3, 2, 2024, 1, 1, 9, 0);
+        driver.SetComment(int(comments.size()) + 1, "other record");
+
+        const TArchDupStat stat = driver.RemoveDuplicates();
+
+        QCOMPARE(stat.Duplicates, int(comments.size()) - 1);
+        QCOMPARE(driver.Nums(), (QList<uint16_t>{3, 5, 7}));
+        QCOMPARE(driver.GetComment(0), QStringLiteral("other record"));
+        QCOMPARE(driver.GetComment(1), kept);
+        QCOMPARE(int(driver.Archive()[1]->Base().AbsIndex), 10 + int(comments.size()) - 1);
+        QCOMPARE(driver.GetComment(2), QString());
+    }
+
     void removeResults_data()
     {
         QTest::addColumn<int>("size");

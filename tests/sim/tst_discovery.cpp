@@ -63,6 +63,7 @@ public:
 class FakePrompts : public IPrompts
 {
 public:
+    TAnswer AskOrCancel(const QString& question) override { return Ask(question); }
     TAnswer Ask(const QString& question) override
     {
         questions.append(question);
@@ -94,6 +95,7 @@ public:
     IDevSelectBox& DevSelectBox() override { return box; }
     void ClearDialogFileNames() override { ++dialogNamesCleared; }
     void ShowLoading() override { ++loadingShown; }
+    bool ReleaseArchive() override { return true; }
     void OperationCompleted(TOperationType op) override
     {
         if (op == otDevConnect)

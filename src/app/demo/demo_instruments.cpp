@@ -26,8 +26,11 @@ TDemoInstruments::~TDemoInstruments() = default;
 
 bool TDemoInstruments::Start(QString* error)
 {
-    if (!m_folder.isValid()) {
-        *error = m_folder.errorString();
+    // Made here, not with the object: a run without the demonstration makes no folder that a
+    // killed program could leave behind.
+    m_folder = std::make_unique<QTemporaryDir>();
+    if (!m_folder->isValid()) {
+        *error = m_folder->errorString();
         return false;
     }
     quint32 seed = 1;
@@ -39,7 +42,7 @@ bool TDemoInstruments::Start(QString* error)
         }
         instrument->setSerialNumber(*kadrel::sim::KadrelSimulator::parseSerialNumber(demo.Serial));
         instrument->generateArchive(demo.Records, seed++);
-        const QString link = m_folder.filePath(demo.Link);
+        const QString link = m_folder->filePath(demo.Link);
         if (!instrument->setLinkPath(link)) {
             *error = QStringLiteral("cannot create %1").arg(link);
             return false;

@@ -24,7 +24,8 @@ public:
     QStringList Ports() const { return m_ports; }
 
 private:
-    QTemporaryDir m_folder;
+    // Goes last, once the instruments have removed their links.
+    std::unique_ptr<QTemporaryDir> m_folder;
     std::vector<std::unique_ptr<kadrel::sim::KadrelSimulator>> m_instruments;
     QStringList m_ports;
 };

@@ -1,0 +1,65 @@
+#include "cli/export_formats.h"
+
+#include "cli/archive_csv.h"
+#include "cli/archive_json.h"
+#include "cli/archive_report.h"
+#include "cli/cli_common.h"
+
+#include "app/report_export.h"
+
+#include <map>
+
+namespace cli
+{
+
+namespace
+{
+
+const std::map<QString, TExportFormat> ReportFormats = {
+    {"pdf", TExportFormat::Pdf},
+    {"png", TExportFormat::Png},
+    {"html", TExportFormat::Html},
+    {"txt", TExportFormat::Text},
+};
+
+void exportReport(IKadrel& driver, TExportFormat format, const ExportOptions& options,
+                  const QStringList& inputs)
+{
+    const std::unique_ptr<TReportLayout> report =
+        wholeArchiveReport(driver, options.lang, options.comments);
+    requireNotInput(ExportFileNames(format, options.out, report->PageCount()), inputs);
+    QString error;
+    const TExportResult result = ExportReport(
+        *report, format, options.out, [](int, int) { return true; }, error);
+    if (result != TExportResult::Written)
+        throw Failure{ExitCannotWrite,
+                      QStringLiteral("cannot write %1: %2").arg(options.out, error)};
+}
+
+} // namespace
+
+QString exportFormatList()
+{
+    return QStringLiteral("csv, json, pdf, png, html or txt");
+}
+
+bool isExportFormat(const QString& format)
+{
+    return format == "csv" || format == "json" || ReportFormats.count(format) > 0;
+}
+
+void writeExport(IKadrel& driver, const ExportOptions& options, const QStringList& inputs)
+{
+    const auto report = ReportFormats.find(options.format);
+    if (report != ReportFormats.end()) {
+        exportReport(driver, report->second, options, inputs);
+        return;
+    }
+    requireNotInput({options.out}, inputs);
+    if (options.format == "csv")
+        writeFile(options.out, archiveCsv(driver, options.lang));
+    else
+        writeFile(options.out, archiveJson(driver, options.unit).toJson());
+}
+
+} // namespace cli
