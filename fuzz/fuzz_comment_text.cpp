@@ -5,7 +5,7 @@
 // Input: UTF-16 code units, little-endian.
 #include "fuzz_support.h"
 
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 
 namespace
 {

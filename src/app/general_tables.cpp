@@ -1,6 +1,6 @@
 // The main window's tables: filling them from the driver, the row selection, the comment
 // pane, units and language, and copying to the clipboard.
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 #include "app/fit_columns.h"
 #include "app/general.h"
 #include "app/string_grid_model.h"

@@ -2,7 +2,7 @@
 
 #include "cli/cli_common.h"
 
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 #include "link/kadrel_base.h"
 #include "models/messages.h"
 #include "models/records.h"

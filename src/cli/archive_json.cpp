@@ -1,6 +1,6 @@
 #include "cli/archive_json.h"
 
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 #include "link/kadrel_base.h"
 #include "models/cell_text.h"
 #include "models/cp1251.h"

@@ -5,7 +5,7 @@
 #include "cli/export_formats.h"
 #include "cli/library_options.h"
 
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 #include "library/library_table_model.h"
 #include "models/driver_factory.h"
 #include "models/kadrel_model.h"

@@ -2,7 +2,7 @@
 // copying while the pane has the focus, and column widths that follow the window.
 #include "window_fixture.h"
 
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 #include "models/table_text.h"
 
 #include <QClipboard>

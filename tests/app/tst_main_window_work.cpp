@@ -4,7 +4,7 @@
 // selected, the window starts where the user sees it and its columns fit their texts.
 #include "window_fixture.h"
 
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 #include "app/fit_columns.h"
 #include "app/settings_store.h"
 

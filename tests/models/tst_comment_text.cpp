@@ -1,6 +1,6 @@
 // The stored form of a record's comment against the pane's lines: quoting, what does not
 // survive a reload, hand-made texts with odd characters, and the pane's own line breaks.
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 
 #include <QtTest>
 

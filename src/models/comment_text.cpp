@@ -1,4 +1,4 @@
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 
 namespace
 {
