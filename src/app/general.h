@@ -88,6 +88,8 @@ public:
     void ActionSaveExecute();
     void ActionSaveAsExecute();
     void ActionPrintExecute();
+    void ActionExportExcelExecute();
+    void ActionExportCsvExecute();
     void ActionCloseExecute();
     void ActionReadExecute();
     void ActionNamesExecute();
@@ -169,6 +171,11 @@ private:
     // An instrument that left a request unanswered through its repeats.
     void ShowNoAnswer(TOperationType failed);
     void SaveArchive(const QString& path);
+    // The file an export goes to, asked with the overwrite question as Save as asks it; empty
+    // when there is nothing to export or the user cancelled.
+    QString ChooseExportFile(const QString& filter, int& filterIndex);
+    // Writes `content` as the file's whole content; throws KadrelError naming the file and why.
+    void WriteExport(const QString& path, const std::function<QByteArray()>& content);
     void CopyToClipboard(const QString& text);
 
     std::shared_ptr<IPrompts> m_prompts;
@@ -209,6 +216,8 @@ private:
     QAction* ActionSave = nullptr;
     QAction* ActionSaveAs = nullptr;
     QAction* ActionPrint = nullptr;
+    QAction* ActionExportExcel = nullptr;
+    QAction* ActionExportCsv = nullptr;
     QAction* ActionClose = nullptr;
     QAction* ActionExit = nullptr;
     QAction* ActionRead = nullptr;

@@ -46,6 +46,10 @@ void TMainForm::CreateActions()
     ActionPrint->setToolTip("Напечатать отчёт");
     ActionPrint->setIcon(KadrelIcon(TIconId::Print));
     bind(ActionPrint, &TMainForm::ActionPrintExecute);
+    ActionExportExcel = MakeAction("ActionExportExcel", "Экспорт в Excel...");
+    bind(ActionExportExcel, &TMainForm::ActionExportExcelExecute);
+    ActionExportCsv = MakeAction("ActionExportCsv", "Экспорт в CSV...");
+    bind(ActionExportCsv, &TMainForm::ActionExportCsvExecute);
     ActionClose = MakeAction("ActionClose", "Закрыть");
     ActionClose->setIcon(KadrelIcon(TIconId::Close));
     bind(ActionClose, &TMainForm::ActionCloseExecute);
@@ -120,6 +124,7 @@ void TMainForm::CreateMenus()
     QMenu* file = menuBar()->addMenu("Файл");
     file->setObjectName("mmFile");
     file->addActions({ActionOpen, ActionSave, ActionSaveAs, ActionPrint});
+    file->addActions({ActionExportExcel, ActionExportCsv});
     file->addSeparator();
     file->addActions({ActionClose, ActionExit});
 

@@ -72,6 +72,8 @@ const TTranslationPair TranslationTable[TranslationCount] = {
     {"Печать...", "Print..."},
     {"Напечатать отчёт", "Print report"},
     {"Печатать комментарии", "Print comments"},
+    {"Экспорт в Excel...", "Export to Excel..."},
+    {"Экспорт в CSV...", "Export to CSV..."},
 };
 
 const QString ArchiveOpenFilter = QStringLiteral(

@@ -1,12 +1,14 @@
 #include "cli/export_formats.h"
 
-#include "cli/archive_csv.h"
 #include "cli/archive_json.h"
 #include "cli/archive_report.h"
 #include "cli/cli_common.h"
 
 #include "app/report_export.h"
+#include "exports/archive_workbook.h"
+#include "link/kadrel_error.h"
 
+#include <QDir>
 #include <map>
 
 namespace cli
@@ -40,12 +42,13 @@ void exportReport(IKadrel& driver, TExportFormat format, const ExportOptions& op
 
 QString exportFormatList()
 {
-    return QStringLiteral("csv, json, pdf, png, html or txt");
+    return QStringLiteral("csv, json, xlsx, pdf, png, html or txt");
 }
 
 bool isExportFormat(const QString& format)
 {
-    return format == "csv" || format == "json" || ReportFormats.count(format) > 0;
+    return format == "csv" || format == "json" || format == "xlsx" ||
+           ReportFormats.count(format) > 0;
 }
 
 void writeExport(IKadrel& driver, const ExportOptions& options, const QStringList& inputs)
@@ -56,10 +59,21 @@ void writeExport(IKadrel& driver, const ExportOptions& options, const QStringLis
         return;
     }
     requireNotInput({options.out}, inputs);
-    if (options.format == "csv")
-        writeFile(options.out, archiveCsv(driver, options.lang));
-    else
+    if (options.format == "csv") {
+        writeFile(options.out, ArchiveCsv(driver, options.lang, options.separator));
+    } else if (options.format == "xlsx") {
+        QByteArray workbook;
+        try {
+            workbook = ArchiveWorkbook(driver, {});
+        } catch (const KadrelError& error) {
+            throw Failure{ExitCannotWrite,
+                          QStringLiteral("cannot write %1: %2")
+                              .arg(QDir::toNativeSeparators(options.out), error.message())};
+        }
+        writeFile(options.out, workbook);
+    } else {
         writeFile(options.out, archiveJson(driver, options.unit).toJson());
+    }
 }
 
 } // namespace cli

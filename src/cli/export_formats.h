@@ -1,7 +1,8 @@
-// The formats kadrel-cli writes an archive in: CSV and JSON for programs, and the report of
-// the whole archive as PDF, PNG pages, HTML or plain text.
+// The formats kadrel-cli writes an archive in: CSV, JSON and Excel workbooks for programs, and
+// the report of the whole archive as PDF, PNG pages, HTML or plain text.
 #pragma once
 
+#include "exports/archive_csv.h"
 #include "link/kadrel_driver.h"
 
 #include <QStringList>
@@ -9,7 +10,7 @@
 namespace cli
 {
 
-// "csv, json, pdf, png, html or txt".
+// "csv, json, xlsx, pdf, png, html or txt".
 QString exportFormatList();
 bool isExportFormat(const QString& format);
 
@@ -20,6 +21,7 @@ struct ExportOptions {
     TDimensionType unit = dtMPa;
     // Reports: the layout with the records' comments.
     bool comments = false;
+    TCsvSeparator separator = TCsvSeparator::Comma;
 };
 
 // Writes the driver's archive to `options.out`, never over one of the files in `inputs`.
