@@ -145,7 +145,7 @@ public:
     // that is no calendar date, "NAN") stays a text, as the table shows it.
     void Cell(int col, const QString& text, TColumnKind kind)
     {
-        if (text.isEmpty())
+        if (text.isEmpty() || !m_sheet)
             return;
         switch (kind) {
         case TColumnKind::Date:
@@ -183,7 +183,7 @@ public:
     // A text cell; one of several lines wraps, each line showing on its own.
     void Text(int col, const QString& text, lxw_format* format = nullptr, double widthFactor = 1)
     {
-        if (text.isEmpty())
+        if (text.isEmpty() || !m_sheet)
             return;
         const QString kept = text.size() > MaxCellChars ? text.left(MaxCellChars) : text;
         const bool lines = kept.contains(u'\n');
@@ -199,6 +199,8 @@ public:
 
     void FitColumns()
     {
+        if (!m_sheet)
+            return;
         for (int col = 0; col < int(m_widths.size()); ++col) {
             if (m_widths[size_t(col)] > 0)
                 Check(worksheet_set_column(m_sheet, lxw_col_t(col), lxw_col_t(col),

@@ -187,7 +187,7 @@ private slots:
                                      "(2024-06-30T14:05)";
         QTest::newRow("bad format")
             << QStringList{"library", "export", "--to", "xls", "--out", "x"} << 1
-            << "--to must be archive, csv, json, pdf, png, html or txt";
+            << "--to must be archive, csv, json, xlsx, pdf, png, html or txt";
         QTest::newRow("unreadable file")
             << QStringList{"library", "import", "missing.kadrel1an"} << 2
             << "The file is unreadable or corrupted:missing.kadrel1an";
