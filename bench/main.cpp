@@ -6,11 +6,16 @@
 #include "bench/bench_table.h"
 #include "bench/bench_window.h"
 
+#include "exports/archive_workbook.h"
+#include "models/driver_factory.h"
 #include "models/model_table.h"
+#include "models/whole_file.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -27,9 +32,9 @@ constexpr int CommentEvery = 20;
 
 const QStringList& AllParts()
 {
-    static const QStringList parts = {QStringLiteral("read"), QStringLiteral("window"),
-                                      QStringLiteral("report"), QStringLiteral("memory"),
-                                      QStringLiteral("program")};
+    static const QStringList parts = {QStringLiteral("read"),   QStringLiteral("window"),
+                                      QStringLiteral("report"), QStringLiteral("export"),
+                                      QStringLiteral("memory"), QStringLiteral("program")};
     return parts;
 }
 
@@ -52,8 +57,8 @@ TOptions ParseOptions(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Measures reading, opening, merging, switching, copying, reporting, memory, start-up "
-        "and idle processor use at full archive size, and prints a table."));
+        "Measures reading, opening, merging, switching, copying, reporting, exporting, memory, "
+        "start-up and idle processor use at full archive size, and prints a table."));
     parser.addHelpOption();
     parser.addOptions({
         {"records", "Records of every archive (default 65535).", "count", "65535"},
@@ -61,7 +66,8 @@ TOptions ParseOptions(const QCoreApplication& app)
          "2000"},
         {"runs", "Runs of every measure (default 3).", "count", "3"},
         {"idle-seconds", "How long the idle program is watched (default 10).", "seconds", "10"},
-        {"parts", "The measures to run, of read, window, report, memory and program (default all).",
+        {"parts",
+         "The measures to run, of read, window, report, export, memory and program (default all).",
          "list", AllParts().join(u',')},
         {"models", "The models to measure, of AN, TL, EG and FX (default all).", "list",
          "AN,TL,EG,FX"},
@@ -249,6 +255,36 @@ void MeasureWindow(const TOptions& options, const QString& scratch, TResultTable
     }
 }
 
+// The archive on show written as an Excel workbook, as the window's command writes it.
+void MeasureWorkbook(const TOptions& options, const QString& scratch, TResultTable& table)
+{
+    for (TKadrelType model : options.Models) {
+        const QString code = ModelCode(model);
+        const QString archive =
+            QDir(scratch).filePath(QStringLiteral("workbook") + ModelInfo(model)->Extension);
+        WriteBenchArchive(model, options.Records, archive, CommentEvery);
+        const IKadrelPtr driver = CreateModelDriver(model);
+        driver->SetLang(enUS);
+        if (!driver->LoadFromFile(archive))
+            Fail(QStringLiteral("%1 does not load").arg(archive));
+        TTableRow& row =
+            table.Add(QStringLiteral("Excel workbook of %1 records written").arg(options.Records),
+                      code, QStringLiteral("s"), TBetter::Lower, 5, 1);
+        const QString out = QDir(scratch).filePath(QStringLiteral("records.xlsx"));
+        for (int run = 0; run < options.Runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const TWholeFileWrite written = WriteWholeFile(out, ArchiveWorkbook(*driver, {}));
+            const double seconds = double(timer.nsecsElapsed()) / 1e9;
+            if (!written)
+                Fail(QStringLiteral("%1 not written: %2").arg(out, written.Reason));
+            row.Runs.Add(seconds);
+            row.Note = QStringLiteral("%1 MB").arg(double(QFileInfo(out).size()) / 1e6, 0, 'f', 1);
+            Progress(QStringLiteral("workbook %1: %2 s").arg(code).arg(seconds));
+        }
+    }
+}
+
 void MeasureMemory(const TOptions& options, const QString& scratch, TResultTable& table)
 {
     const QString archive = QDir(scratch).filePath(QStringLiteral("memory.kadrel1an"));
@@ -308,6 +344,8 @@ int main(int argc, char* argv[])
     if (options.Parts.contains(QStringLiteral("window")) ||
         options.Parts.contains(QStringLiteral("report")))
         MeasureWindow(options, scratch.path(), table);
+    if (options.Parts.contains(QStringLiteral("export")))
+        MeasureWorkbook(options, scratch.path(), table);
     if (options.Parts.contains(QStringLiteral("memory")))
         MeasureMemory(options, scratch.path(), table);
     if (options.Parts.contains(QStringLiteral("program")))
