@@ -78,12 +78,18 @@ public:
     // Height of lines [first, first + count) of a row, its cells' padding included.
     double SliceHeightMm(int row, int firstLine, int lineCount) const;
 
+    // The header block above the title of page 1, across the table's width; its height is 0
+    // without one. The signatures, when asked for, follow the last row on the last page.
+    const TReportHeaderGeometry& HeaderGeometry() const { return m_header; }
+
 private:
     void MeasureRows(double measureDpi);
     void Paginate();
 
     TReportDocument m_document;
     QPageLayout m_pageLayout;
+    double m_measureDpi;
+    TReportHeaderGeometry m_header;
     double m_lineHeightMm = 0;
     // A wrapped cell: its lines and their font size.
     struct TWrappedCell {
