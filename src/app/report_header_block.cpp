@@ -106,26 +106,10 @@ bool TReportLogo::Load(const QString& path, QString& error)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image;
-    if (reader.canRead()) {
-        const QSize size = reader.size();
-        if (size.height() > LogoMaxPixels)
-            reader.setScaledSize(size.scaled(size.width(), LogoMaxPixels, Qt::KeepAspectRatio));
-        image = reader.read();
-    }
-    if (!image.isNull() && !image.size().isEmpty()) {
-        m_image = image;
-        m_natural = image.size();
-        return true;
-    }
-    const QString readerError = reader.errorString();
+    // A drawing stays a drawing, also where Qt's image plugins could turn it into pixels.
     const bool svgNamed =
         QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
-    if (svgNamed || bytes.contains("<svg")) {
+    if (svgNamed || bytes.trimmed().startsWith('<')) {
         QSvgRenderer renderer(bytes);
         if (renderer.isValid() && !renderer.defaultSize().isEmpty()) {
             m_svg = bytes;
@@ -136,8 +120,25 @@ bool TReportLogo::Load(const QString& path, QString& error)
         error = QStringLiteral("not a valid SVG drawing");
         return false;
     }
-    error = readerError.isEmpty() ? QStringLiteral("not a PNG, JPEG or SVG picture") : readerError;
-    return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (reader.canRead()) {
+        const QSize size = reader.size();
+        if (size.height() > LogoMaxPixels)
+            reader.setScaledSize(size.scaled(size.width(), LogoMaxPixels, Qt::KeepAspectRatio));
+        m_image = reader.read();
+    }
+    if (m_image.isNull() || m_image.size().isEmpty()) {
+        m_image = QImage();
+        error = reader.errorString().isEmpty() || !reader.canRead()
+                    ? QStringLiteral("not a PNG, JPEG or SVG picture")
+                    : reader.errorString();
+        return false;
+    }
+    m_natural = m_image.size();
+    return true;
 }
 
 QSizeF TReportLogo::FittedSize(const QSizeF& box) const
