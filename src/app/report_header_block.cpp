@@ -11,7 +11,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -25,32 +24,6 @@ constexpr int LogoMaxPixels = 1200;
 constexpr double SignatureNameRule = 60;
 constexpr double SignatureDateRule = 35;
 constexpr double SignatureGap = 10;
-
-// The lines of `text` within `widthPx`: each line break ends a line, longer lines break at
-// blanks, a word wider than the width inside.
-QStringList WrapLines(const QString& text, const QFont& font, const QPaintDevice* device,
-                      double widthPx)
-{
-    QStringList lines;
-    QString normalized = text;
-    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString& paragraph : normalized.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font, const_cast<QPaintDevice*>(device));
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(widthPx);
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-        if (paragraph.isEmpty())
-            lines << QString();
-    }
-    return lines;
-}
 
 struct TMm {
     double X;
@@ -212,10 +185,10 @@ TReportHeaderGeometry LayOutReportHeader(const TReportHeaderBlock& block, double
     for (int i = 0; i < int(block.Rows.size()); ++i) {
         const TReportHeaderRow& row = block.Rows[size_t(i)];
         TReportHeaderGeometry::TRow laid;
-        laid.CaptionLines = WrapLines(row.Caption, ReportDataFont(), device,
-                                      (ReportHeaderBand::CaptionWidth - padX) * px.X);
-        laid.ValueLines =
-            WrapLines(row.Value, ReportDataFont(), device, (geometry.ValueWidthMm - padX) * px.X);
+        laid.CaptionLines = WrapReportText(row.Caption, ReportDataFont(), device,
+                                           (ReportHeaderBand::CaptionWidth - padX) * px.X);
+        laid.ValueLines = WrapReportText(row.Value, ReportDataFont(), device,
+                                         (geometry.ValueWidthMm - padX) * px.X);
         int lines = int(std::max(laid.CaptionLines.size(), laid.ValueLines.size()));
         const double left = room - tableHeight;
         const int fitting = int(std::floor((left - padY) / geometry.LineHeightMm + 1e-9));

@@ -151,6 +151,12 @@ bool HasLineBreak(const QString& text)
 
 } // namespace
 
+QStringList WrapReportText(const QString& text, const QFont& font, const QPaintDevice* device,
+                           double widthPx)
+{
+    return Lines(text, WrapSpans(text, font, device, widthPx));
+}
+
 QFont ReportTitleFont()
 {
     return ReportFont(14, true);

@@ -37,6 +37,11 @@ QFont ReportDataFont();
 // broken inside a word.
 constexpr double ReportSmallestPointSize = 5;
 
+// The lines of `text` set in `font` on `device` within `widthPx`: each CR, LF or CR LF ends a
+// line, longer lines break at blanks, and a word wider than a whole line inside.
+QStringList WrapReportText(const QString& text, const QFont& font, const QPaintDevice* device,
+                           double widthPx);
+
 // A row, or the part of a tall row, printed on one page: lines [FirstLine, FirstLine + LineCount)
 // of each cell.
 struct TReportSlice {
