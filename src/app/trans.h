@@ -6,7 +6,7 @@
 
 class QWidget;
 
-constexpr int TranslationCount = 52;
+constexpr int TranslationCount = 53;
 
 struct TTranslationPair {
     const char* Russian;

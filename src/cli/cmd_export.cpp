@@ -1,4 +1,5 @@
 // kadrel-cli export: archive files as CSV or JSON, or as the report of the whole archive.
+#include "cli/archive_report.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/export_formats.h"
@@ -18,6 +19,7 @@ int runExport(const QStringList& arguments)
     parser.addOption({"to", "The format: csv, json, pdf, png, html or txt.", "FORMAT"});
     parser.addOption({"out", "The file to write.", "OUT"});
     parser.addOption({"comments", "Reports: the layout with the records' comments."});
+    addHeaderOption(parser);
     addLanguageAndUnit(parser);
     parseOrFail(parser, arguments, 1, -1);
     ExportOptions options;
@@ -26,6 +28,7 @@ int runExport(const QStringList& arguments)
     options.lang = languageOf(parser);
     options.unit = unitOf(parser);
     options.comments = parser.isSet("comments");
+    options.header = reportHeaderOf(parser);
     if (!isExportFormat(options.format))
         throw Failure{ExitUsage, QStringLiteral("--to must be ") + exportFormatList()};
 

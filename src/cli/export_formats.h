@@ -2,6 +2,7 @@
 // the whole archive as PDF, PNG pages, HTML or plain text.
 #pragma once
 
+#include "app/report_header.h"
 #include "link/kadrel_driver.h"
 
 #include <QStringList>
@@ -20,6 +21,8 @@ struct ExportOptions {
     TDimensionType unit = dtMPa;
     // Reports: the layout with the records' comments.
     bool comments = false;
+    // Reports: the header above the title.
+    TReportHeader header;
 };
 
 // Writes the driver's archive to `options.out`, never over one of the files in `inputs`.
