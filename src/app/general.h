@@ -3,6 +3,7 @@
 // the user's commands through the units that define them.
 #pragma once
 
+#include "app/report_header.h"
 #include "link/discovery.h"
 #include "link/discovery_host.h"
 #include "link/prompts.h"
@@ -100,6 +101,7 @@ public:
     void ActionDeleteResultsExecute();
     void ActionCopyDetailsExecute();
     void ActionAppearanceExecute();
+    void ActionReportHeaderExecute();
     void ActionHelpExecute();
     void ActionAboutExecute();
     void DimensionChange();
@@ -229,6 +231,7 @@ private:
     QAction* ActionDeleteResults = nullptr;
     QAction* ActionCopyDetails = nullptr;
     QAction* ActionAppearance = nullptr;
+    QAction* ActionReportHeader = nullptr;
     QAction* ActionHelp = nullptr;
     QAction* ActionAbout = nullptr;
     QAction* smDimMPa = nullptr;
@@ -249,4 +252,5 @@ private:
     QString m_saveFileName; // the name last entered in the save dialog
     QString m_skin = "Fusion";
     bool m_skinEnable = true;
+    TReportHeader m_reportHeader;
 };

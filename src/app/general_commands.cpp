@@ -7,6 +7,7 @@
 #include "app/icons.h"
 #include "app/materials.h"
 #include "app/report_commands.h"
+#include "app/report_header_dialog.h"
 #include "app/skins.h"
 #include "app/trans.h"
 
@@ -15,7 +16,8 @@
 
 TReportSource TMainForm::ReportSource()
 {
-    return {ActiveDriver.get(), &m_basic, Config.Lang, smPrintComments->isChecked()};
+    return {ActiveDriver.get(), &m_basic, Config.Lang, smPrintComments->isChecked(),
+            m_reportHeader};
 }
 
 void TMainForm::ActionPrintExecute()
@@ -61,6 +63,13 @@ void TMainForm::ActionAppearanceExecute()
         FitStatusBar();
     });
     dialog.exec();
+}
+
+void TMainForm::ActionReportHeaderExecute()
+{
+    TReportHeaderDialog dialog(m_reportHeader, *m_prompts, Config.Lang, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_reportHeader = dialog.Header();
 }
 
 void TMainForm::ApplyLanguage(int value)

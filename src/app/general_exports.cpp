@@ -2,6 +2,7 @@
 // CSV with the separator the user picks, written whole or not at all.
 #include "app/general.h"
 #include "app/trans.h"
+#include "app/workbook_header.h"
 
 #include "exports/archive_csv.h"
 #include "exports/archive_workbook.h"
@@ -53,8 +54,9 @@ void TMainForm::ActionExportExcelExecute()
     const QString path = ChooseExportFile(WorkbookFilter(Config.Lang), filterIndex);
     if (path.isEmpty())
         return;
-    // The report header's rows are not part of the window yet.
-    WriteExport(path, [this] { return ArchiveWorkbook(*ActiveDriver, TCaptionRows()); });
+    WriteExport(path, [this] {
+        return ArchiveWorkbook(*ActiveDriver, WorkbookHeaderRows(m_reportHeader, *ActiveDriver));
+    });
 }
 
 void TMainForm::ActionExportCsvExecute()

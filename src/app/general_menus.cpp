@@ -83,6 +83,8 @@ void TMainForm::CreateActions()
 
     ActionAppearance = MakeAction("ActionAppearance", "Внешний вид...");
     bind(ActionAppearance, &TMainForm::ActionAppearanceExecute);
+    ActionReportHeader = MakeAction("ActionReportHeader", "Шапка отчета...");
+    bind(ActionReportHeader, &TMainForm::ActionReportHeaderExecute);
     ActionHelp = MakeAction("ActionHelp", "Вызов справки", QKeySequence("F1"));
     bind(ActionHelp, &TMainForm::ActionHelpExecute);
     ActionAbout = MakeAction("ActionAbout", "О программе");
@@ -141,7 +143,7 @@ void TMainForm::CreateMenus()
     m_languageMenu->setObjectName("mmLanguage");
     m_languageMenu->setIcon(KadrelIcon(TIconId::FlagRussian));
     m_languageMenu->addActions({smLangRu, smLangEn});
-    parameters->addActions({smClockAuto, smPrintComments, ActionAppearance});
+    parameters->addActions({smClockAuto, smPrintComments, ActionReportHeader, ActionAppearance});
 
     QMenu* help = menuBar()->addMenu("Справка");
     help->setObjectName("mmHelp");

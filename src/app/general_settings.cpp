@@ -54,6 +54,7 @@ void TMainForm::LoadSettings()
         Config.Dimension = settings.Dimension != 0 ? 1 : 0;
         smClockAuto->setChecked(settings.AutoClock);
         smPrintComments->setChecked(settings.PrintComments);
+        m_reportHeader = settings.ReportHeader;
     } else {
         m_firstRun = true;
         Config.Lang = m_chooseLanguage() == 1 ? 1 : 0;
@@ -82,6 +83,7 @@ void TMainForm::SaveSettings()
     settings.Dimension = Config.Dimension;
     settings.AutoClock = smClockAuto->isChecked();
     settings.PrintComments = smPrintComments->isChecked();
+    settings.ReportHeader = m_reportHeader;
     SettingsStore().SaveConfig(settings);
 }
 

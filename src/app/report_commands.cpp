@@ -36,7 +36,13 @@ std::unique_ptr<TReportLayout> PrepareRangeReport(const TReportSource& source,
         return nullptr;
     TKadrelDataSet dataSet(*source.BasicGrid, source.Driver, source.Lang);
     dataSet.SetRange(range.First, range.Count);
-    return std::make_unique<TReportLayout>(TReportDocument::Prepare(*layout, dataSet, created));
+    TReportDocument document = TReportDocument::Prepare(*layout, dataSet, created);
+    QString logoError;
+    document.SetHeaderBlock(
+        PrepareReportHeaderBlock(source.Header, *source.Driver, source.Lang, logoError));
+    if (!logoError.isEmpty())
+        showStatus(logoError);
+    return std::make_unique<TReportLayout>(std::move(document));
 }
 
 TReportPreview* ShowRangeReport(const TReportSource& source, const TReportRange& range,

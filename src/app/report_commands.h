@@ -2,6 +2,7 @@
 // preparing and showing the report of a block of record-table rows.
 #pragma once
 
+#include "app/report_header.h"
 #include "app/report_layout.h"
 
 #include <QDateTime>
@@ -27,18 +28,28 @@ TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& promp
 TReportRange SelectedReportRange(int top, int bottom);
 
 // What a report is made from: the current driver (null when there is none), the record
-// table, the language of the texts and the option "Печатать комментарии".
+// table, the language of the texts, the option "Печатать комментарии" and the report header.
 struct TReportSource {
+    TReportSource() = default;
+    TReportSource(IKadrel* driver, const TStringGrid* basicGrid, int lang, bool printComments,
+                  TReportHeader header = {})
+        : Driver(driver), BasicGrid(basicGrid), Lang(lang), PrintComments(printComments),
+          Header(std::move(header))
+    {
+    }
+
     IKadrel* Driver = nullptr;
     const TStringGrid* BasicGrid = nullptr;
     int Lang = 0;
     bool PrintComments = false;
+    TReportHeader Header;
 };
 
 using TShowStatus = std::function<void(const QString&)>;
 
 // Prepares the report of `range` from scratch. Without a driver or received records it shows
-// "Нечего печатать" and gives null; a device type without a template gives null silently.
+// "Нечего печатать" and gives null; a device type without a template gives null silently. A
+// header logo that cannot be read is shown too; the report then goes without it.
 std::unique_ptr<TReportLayout>
 PrepareRangeReport(const TReportSource& source, const TReportRange& range,
                    const TShowStatus& showStatus,

@@ -40,3 +40,8 @@ TReportDocument TReportDocument::Prepare(const TReportTemplate& layout, TKadrelD
     }
     return doc;
 }
+
+void TReportDocument::SetHeaderBlock(TReportHeaderBlock block)
+{
+    m_headerBlock = std::make_shared<const TReportHeaderBlock>(std::move(block));
+}

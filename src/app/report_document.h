@@ -2,10 +2,12 @@
 // report no longer depends on the record table or the driver it was made from.
 #pragma once
 
+#include "app/report_header_block.h"
 #include "app/report_templates.h"
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class TKadrelDataSet;
@@ -33,8 +35,15 @@ public:
         return m_cells[size_t(row) * size_t(ColumnCount()) + size_t(col)];
     }
 
+    // The header block above the title of page 1 and the signatures at the end; none by
+    // default.
+    const TReportHeaderBlock& HeaderBlock() const { return *m_headerBlock; }
+    void SetHeaderBlock(TReportHeaderBlock block);
+
 private:
     const TReportTemplate* m_template = nullptr;
+    std::shared_ptr<const TReportHeaderBlock> m_headerBlock =
+        std::make_shared<const TReportHeaderBlock>();
     QString m_title;
     QString m_dateLine;
     std::vector<QString> m_headers;

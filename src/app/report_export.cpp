@@ -126,6 +126,29 @@ QString HtmlCell(const QString& text)
     return html;
 }
 
+// The header's rows as a table of captions and values, the logo in a cell of its own at the
+// left, inside the page so that the file stands alone.
+void WriteHtmlHeader(QTextStream& out, const TReportHeaderBlock& block)
+{
+    out << "<table class=\"header\">\n";
+    const size_t rows = std::max<size_t>(block.Rows.size(), 1);
+    for (size_t i = 0; i < rows; ++i) {
+        out << "<tr>";
+        if (i == 0 && !block.Logo.IsNull()) {
+            const QSizeF size = block.Logo.FittedSize(
+                QSizeF(ReportHeaderBand::LogoMaxWidth, ReportHeaderBand::LogoHeight));
+            out << "<td class=\"logo\" rowspan=\"" << rows << "\"><img src=\""
+                << block.Logo.DataUrl() << "\" alt=\"\" style=\"width: " << size.width()
+                << "mm; height: " << size.height() << "mm\"></td>";
+        }
+        if (i < block.Rows.size())
+            out << "<th>" << HtmlCell(block.Rows[i].Caption) << "</th><td>"
+                << HtmlCell(block.Rows[i].Value) << "</td>";
+        out << "</tr>\n";
+    }
+    out << "</table>\n";
+}
+
 // One table, the columns as wide as on paper.
 TExportResult WriteHtml(const TReportLayout& layout, const QString& fileName,
                         const TReportProgress& progress, QString& error)
@@ -146,9 +169,22 @@ TExportResult WriteHtml(const TReportLayout& layout, const QString& fileName,
         << "table { border-collapse: collapse; table-layout: fixed; }\n"
         << "th, td { border: 1px solid black; padding: 0.5mm 1mm; text-align: center; }\n"
         << "th { white-space: nowrap; height: 15mm; }\n"
-        << "td.comment { text-align: left; }\n"
-        << "</style>\n</head>\n<body>\n<h1>" << HtmlCell(doc.Title()) << "</h1>\n<p>"
-        << HtmlCell(doc.DateLine()) << "</p>\n<table>\n<thead>\n<tr>";
+        << "td.comment { text-align: left; }\n";
+    const TReportHeaderBlock& block = doc.HeaderBlock();
+    if (block.HasBlock())
+        out << "table.header { margin-bottom: 4mm; }\n"
+            << "table.header th { height: auto; font-weight: normal; text-align: left; "
+               "vertical-align: top; width: "
+            << ReportHeaderBand::CaptionWidth << "mm; }\n"
+            << "table.header td { text-align: left; }\n"
+            << "table.header td.logo { border: none; padding: 0 4mm 0 0; vertical-align: top; }\n";
+    if (block.Signatures)
+        out << "p.signatures { text-align: left; margin: 8mm 0 0 0; }\n";
+    out << "</style>\n</head>\n<body>\n";
+    if (block.HasBlock())
+        WriteHtmlHeader(out, block);
+    out << "<h1>" << HtmlCell(doc.Title()) << "</h1>\n<p>" << HtmlCell(doc.DateLine())
+        << "</p>\n<table>\n<thead>\n<tr>";
     for (int col = 0; col <= last; ++col)
         out << "<th style=\"width: " << columns[size_t(col)].WidthMm << "mm\">"
             << HtmlCell(doc.HeaderText(col)) << "</th>";
@@ -165,7 +201,10 @@ TExportResult WriteHtml(const TReportLayout& layout, const QString& fileName,
             return TExportResult::Cancelled;
         }
     }
-    out << "</tbody>\n</table>\n</body>\n</html>\n";
+    out << "</tbody>\n</table>\n";
+    if (block.Signatures)
+        out << "<p class=\"signatures\">" << HtmlCell(SignatureLine(block.Lang)) << "</p>\n";
+    out << "</body>\n</html>\n";
     out.flush();
     return Commit(file, error);
 }
@@ -192,6 +231,11 @@ TExportResult WriteText(const TReportLayout& layout, const QString& fileName,
     out.setEncoding(QStringConverter::Utf8);
     out.setGenerateByteOrderMark(true);
     const QLatin1String eol("\r\n");
+    const TReportHeaderBlock& block = doc.HeaderBlock();
+    for (const TReportHeaderRow& row : block.Rows)
+        out << TextCell(row.Caption) << '\t' << TextCell(row.Value) << eol;
+    if (!block.Rows.empty())
+        out << eol;
     out << doc.Title() << eol << doc.DateLine() << eol << eol;
     for (int col = 0; col < doc.ColumnCount(); ++col)
         out << (col > 0 ? "\t" : "") << TextCell(doc.HeaderText(col));
@@ -205,6 +249,8 @@ TExportResult WriteText(const TReportLayout& layout, const QString& fileName,
             return TExportResult::Cancelled;
         }
     }
+    if (block.Signatures)
+        out << eol << SignatureLine(block.Lang) << eol;
     out.flush();
     return Commit(file, error);
 }

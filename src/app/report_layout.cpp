@@ -135,12 +135,27 @@ QStringList Lines(const QString& text, const std::vector<TSpan>& spans)
     return lines;
 }
 
+QImage MeasuringDevice(double dpi)
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = int(std::lround(dpi / MmPerInch * 1000));
+    device.setDotsPerMeterX(dotsPerMeter);
+    device.setDotsPerMeterY(dotsPerMeter);
+    return device;
+}
+
 bool HasLineBreak(const QString& text)
 {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
 } // namespace
+
+QStringList WrapReportText(const QString& text, const QFont& font, const QPaintDevice* device,
+                           double widthPx)
+{
+    return Lines(text, WrapSpans(text, font, device, widthPx));
+}
 
 QFont ReportTitleFont()
 {
@@ -158,7 +173,8 @@ QFont ReportDataFont()
 }
 
 TReportLayout::TReportLayout(TReportDocument document, double measureDpi)
-    : m_document(std::move(document)), m_pageLayout(m_document.Template().PageLayout())
+    : m_document(std::move(document)), m_pageLayout(m_document.Template().PageLayout()),
+      m_measureDpi(measureDpi)
 {
     MeasureRows(measureDpi);
     Paginate();
@@ -204,10 +220,7 @@ double TReportLayout::SliceHeightMm(int row, int firstLine, int lineCount) const
 // measurement and nothing is stored for it.
 void TReportLayout::MeasureRows(double measureDpi)
 {
-    QImage device(1, 1, QImage::Format_RGB32);
-    const int dotsPerMeter = int(std::lround(measureDpi / MmPerInch * 1000));
-    device.setDotsPerMeterX(dotsPerMeter);
-    device.setDotsPerMeterY(dotsPerMeter);
+    const QImage device = MeasuringDevice(measureDpi);
     const double pxPerMm = device.logicalDpiY() / MmPerInch;
 
     const QFontMetricsF metrics(ReportDataFont(), &device);
@@ -265,9 +278,13 @@ void TReportLayout::Paginate()
         ReportBand::TitleHeight + ReportBand::DateHeight + ReportBand::TitleGap;
     // At least one line per page, however small the paper.
     const double minimumRoom = ReportBand::RowHeight;
+    const TReportHeaderBlock& block = m_document.HeaderBlock();
+    const QImage device = MeasuringDevice(m_measureDpi);
+    m_header = LayOutReportHeader(block, m_document.Template().TableWidthMm(),
+                                  bodyHeight - titleHeight - minimumRoom, &device);
 
     m_pages.emplace_back();
-    double room = std::max(bodyHeight - titleHeight, minimumRoom);
+    double room = std::max(bodyHeight - titleHeight - m_header.HeightMm, minimumRoom);
     auto newPage = [&] {
         m_pages.emplace_back();
         room = std::max(bodyHeight, minimumRoom);
@@ -299,4 +316,6 @@ void TReportLayout::Paginate()
                 newPage();
         }
     }
+    if (block.Signatures && room < ReportHeaderBand::SignatureHeight - 1e-9)
+        newPage();
 }

@@ -37,6 +37,11 @@ QFont ReportDataFont();
 // broken inside a word.
 constexpr double ReportSmallestPointSize = 5;
 
+// The lines of `text` set in `font` on `device` within `widthPx`: each CR, LF or CR LF ends a
+// line, longer lines break at blanks, and a word wider than a whole line inside.
+QStringList WrapReportText(const QString& text, const QFont& font, const QPaintDevice* device,
+                           double widthPx);
+
 // A row, or the part of a tall row, printed on one page: lines [FirstLine, FirstLine + LineCount)
 // of each cell.
 struct TReportSlice {
@@ -78,12 +83,18 @@ public:
     // Height of lines [first, first + count) of a row, its cells' padding included.
     double SliceHeightMm(int row, int firstLine, int lineCount) const;
 
+    // The header block above the title of page 1, across the table's width; its height is 0
+    // without one. The signatures, when asked for, follow the last row on the last page.
+    const TReportHeaderGeometry& HeaderGeometry() const { return m_header; }
+
 private:
     void MeasureRows(double measureDpi);
     void Paginate();
 
     TReportDocument m_document;
     QPageLayout m_pageLayout;
+    double m_measureDpi;
+    TReportHeaderGeometry m_header;
     double m_lineHeightMm = 0;
     // A wrapped cell: its lines and their font size.
     struct TWrappedCell {

@@ -49,17 +49,25 @@ void TReportPainter::PaintPage(int index)
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     m_painter.setPen(Qt::black);
     double top = margins.top();
+    const TReportHeaderBlock& block = m_doc.HeaderBlock();
+    const std::vector<TReportSlice>& slices = m_layout.Page(index).Slices;
     if (index == 0) {
+        PaintReportHeader(m_painter, block, m_layout.HeaderGeometry(), left, top);
+        top += m_layout.HeaderGeometry().HeightMm;
         DrawTitle(top, left, contentWidth);
         top += ReportBand::TitleHeight + ReportBand::DateHeight + ReportBand::TitleGap;
     }
     QVector<QLineF> frames;
-    top += DrawHeader(top, left, frames);
-    for (const TReportSlice& slice : m_layout.Page(index).Slices) {
+    // A last page that holds only the signatures has no table to head.
+    if (index == 0 || !slices.empty())
+        top += DrawHeader(top, left, frames);
+    for (const TReportSlice& slice : slices) {
         DrawSlice(slice, top, left, frames);
         top += slice.HeightMm;
     }
     DrawFrames(frames);
+    if (block.Signatures && index == m_layout.PageCount() - 1)
+        PaintSignatures(m_painter, block.Lang, left, top, m_doc.Template().TableWidthMm());
 
     const QRectF footer(X(left), Y(paper.height() - margins.bottom() - ReportBand::FooterHeight),
                         X(contentWidth), Y(ReportBand::FooterHeight));

@@ -13,6 +13,7 @@ public:
     // False when the file does not exist or cannot be read; the contents are then empty.
     bool Load(const QString& path);
 
+    bool HasSection(const char* section) const { return findSection(section) >= 0; }
     // The value of the first such key in the first such section, without the blanks around
     // it and without quotes enclosing all of it.
     std::optional<QByteArray> Value(const char* section, const char* key) const;

@@ -20,4 +20,18 @@ inline constexpr char Dimension[] = "Dimension";
 inline constexpr char AutoClock[] = "AutoClock";
 inline constexpr char PrintComments[] = "PrintComments";
 
+// The report header; kadrel-cli's --header file holds the same section.
+inline constexpr char ReportHeader[] = "ReportHeader";
+inline constexpr char HeaderOrganization[] = "Organization";
+inline constexpr char HeaderSecondLine[] = "SecondLine";
+inline constexpr char HeaderLogo[] = "Logo";
+inline constexpr char HeaderObject[] = "Object";
+inline constexpr char HeaderLocation[] = "Location";
+inline constexpr char HeaderOperator[] = "Operator";
+inline constexpr char HeaderStandard[] = "Standard";
+inline constexpr char HeaderCertificate[] = "Certificate";
+inline constexpr char HeaderCertificateValidUntil[] = "CertificateValidUntil";
+inline constexpr char HeaderNotes[] = "Notes";
+inline constexpr char HeaderSignatures[] = "Signatures";
+
 } // namespace SettingsKeys

@@ -247,6 +247,7 @@ bool TSettingsStore::LoadConfig(TSettings& settings) const
     settings.Dimension = profileInteger(file.Value(Settings, Dimension)).value_or(0);
     settings.AutoClock = profileBoolean(file.Value(Settings, AutoClock)).value_or(false);
     settings.PrintComments = profileBoolean(file.Value(Settings, PrintComments)).value_or(false);
+    settings.ReportHeader = ReadReportHeader(file);
     return true;
 }
 
@@ -269,5 +270,9 @@ void TSettingsStore::SaveConfig(const TSettings& settings) const
     file.SetValue(Settings, Dimension, QByteArray::number(settings.Dimension));
     file.SetValue(Settings, AutoClock, booleanText(settings.AutoClock));
     file.SetValue(Settings, PrintComments, booleanText(settings.PrintComments));
+    // A file gets the header's section once there is a header to keep.
+    if (!settings.ReportHeader.IsEmpty() || settings.ReportHeader.Signatures ||
+        HasReportHeader(file))
+        WriteReportHeader(file, settings.ReportHeader);
     file.Save(path);
 }

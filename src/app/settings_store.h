@@ -2,6 +2,8 @@
 // and the window placement record stored in it.
 #pragma once
 
+#include "app/report_header.h"
+
 #include <QRect>
 #include <QString>
 #include <array>
@@ -51,6 +53,7 @@ struct TSettings {
     int Dimension = 0;
     bool AutoClock = false;
     bool PrintComments = false;
+    TReportHeader ReportHeader;
 };
 
 class TSettingsStore

@@ -72,6 +72,7 @@ const TTranslationPair TranslationTable[TranslationCount] = {
     {"Печать...", "Print..."},
     {"Напечатать отчёт", "Print report"},
     {"Печатать комментарии", "Print comments"},
+    {"Шапка отчета...", "Report header..."},
     {"Экспорт в Excel...", "Export to Excel..."},
     {"Экспорт в CSV...", "Export to CSV..."},
 };

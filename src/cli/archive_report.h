@@ -2,18 +2,28 @@
 // Print command prepares it.
 #pragma once
 
+#include "app/report_header.h"
 #include "app/report_layout.h"
 #include "link/kadrel_driver.h"
 
+#include <QCommandLineParser>
 #include <QStringList>
 #include <memory>
 
 namespace cli
 {
 
-// The report of every record `driver` holds, in `lang`, with or without the comment column.
-// Fails with ExitBadInput when there is nothing to report.
-std::unique_ptr<TReportLayout> wholeArchiveReport(IKadrel& driver, TLang lang, bool comments);
+// The report of every record `driver` holds, in `lang`, with or without the comment column,
+// headed by `header`. Fails with ExitBadInput when there is nothing to report. A header logo
+// that cannot be read is named on standard error, and the report goes without it.
+std::unique_ptr<TReportLayout> wholeArchiveReport(IKadrel& driver, TLang lang, bool comments,
+                                                  const TReportHeader& header = {});
+
+// --header FILE: the report header from the section the settings file keeps it in.
+void addHeaderOption(QCommandLineParser& parser);
+// The header of --header, or none without it. Fails with ExitBadInput when the file cannot be
+// read or has no such section.
+TReportHeader reportHeaderOf(const QCommandLineParser& parser);
 
 // Fails with ExitCannotWrite when one of `outputs` is one of the archive files `inputs`, so that
 // no output takes the place of an archive it was made from.

@@ -1,5 +1,6 @@
 // kadrel-cli export: archive files as CSV, JSON or an Excel workbook, or as the report of the
 // whole archive.
+#include "cli/archive_report.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/export_formats.h"
@@ -21,6 +22,7 @@ int runExport(const QStringList& arguments)
     parser.addOption({"comments", "Reports: the layout with the records' comments."});
     parser.addOption(
         {"separator", "CSV: the field separator, comma (default), semicolon or tab.", "SEPARATOR"});
+    addHeaderOption(parser);
     addLanguageAndUnit(parser);
     parseOrFail(parser, arguments, 1, -1);
     ExportOptions options;
@@ -29,6 +31,7 @@ int runExport(const QStringList& arguments)
     options.lang = languageOf(parser);
     options.unit = unitOf(parser);
     options.comments = parser.isSet("comments");
+    options.header = reportHeaderOf(parser);
     if (!isExportFormat(options.format))
         throw Failure{ExitUsage, QStringLiteral("--to must be ") + exportFormatList()};
     if (parser.isSet("separator")) {

@@ -24,14 +24,16 @@ int runPrint(const QStringList& arguments)
     parser.addPositionalArgument("files", "Archive files.", "FILE...");
     parser.addOption({"out", "The PDF file to write.", "OUT"});
     parser.addOption({"comments", "The report layout with the records' comments."});
+    addHeaderOption(parser);
     addLanguageAndUnit(parser);
     parseOrFail(parser, arguments, 1, -1);
     const QString out = requiredValue(parser, "out");
     const TLang lang = languageOf(parser);
+    const TReportHeader header = reportHeaderOf(parser);
     const QStringList files = parser.positionalArguments();
     const IKadrelPtr driver = openArchives(files, lang, unitOf(parser));
     const std::unique_ptr<TReportLayout> report =
-        wholeArchiveReport(*driver, lang, parser.isSet("comments"));
+        wholeArchiveReport(*driver, lang, parser.isSet("comments"), header);
     requireNotInput({out}, files);
 
     // The printer writes its file as it goes; OUT is replaced only by the whole of it.

@@ -5,6 +5,7 @@
 #include "cli/cli_common.h"
 
 #include "app/report_export.h"
+#include "app/workbook_header.h"
 #include "exports/archive_workbook.h"
 #include "link/kadrel_error.h"
 
@@ -28,7 +29,7 @@ void exportReport(IKadrel& driver, TExportFormat format, const ExportOptions& op
                   const QStringList& inputs)
 {
     const std::unique_ptr<TReportLayout> report =
-        wholeArchiveReport(driver, options.lang, options.comments);
+        wholeArchiveReport(driver, options.lang, options.comments, options.header);
     requireNotInput(ExportFileNames(format, options.out, report->PageCount()), inputs);
     QString error;
     const TExportResult result = ExportReport(
@@ -64,7 +65,7 @@ void writeExport(IKadrel& driver, const ExportOptions& options, const QStringLis
     } else if (options.format == "xlsx") {
         QByteArray workbook;
         try {
-            workbook = ArchiveWorkbook(driver, {});
+            workbook = ArchiveWorkbook(driver, WorkbookHeaderRows(options.header, driver));
         } catch (const KadrelError& error) {
             throw Failure{ExitCannotWrite,
                           QStringLiteral("cannot write %1: %2")

@@ -2,6 +2,7 @@
 // the report of the whole archive as PDF, PNG pages, HTML or plain text.
 #pragma once
 
+#include "app/report_header.h"
 #include "exports/archive_csv.h"
 #include "link/kadrel_driver.h"
 
@@ -22,6 +23,8 @@ struct ExportOptions {
     // Reports: the layout with the records' comments.
     bool comments = false;
     TCsvSeparator separator = TCsvSeparator::Comma;
+    // Reports: the header above the title.
+    TReportHeader header;
 };
 
 // Writes the driver's archive to `options.out`, never over one of the files in `inputs`.

@@ -349,8 +349,7 @@ private slots:
         }
     }
 
-    // The report header's rows follow the identification; the window passes them, so here
-    // only an archive of no records is checked: its sheets hold their headers alone.
+    // An archive of no records: its sheets hold their headers and no values.
     void emptyArchive()
     {
         const QString out = path("empty.xlsx");
@@ -363,6 +362,35 @@ private slots:
         const QList<QStringList> figures = ShownRows(sheets[1].toObject(), u'.');
         QCOMPARE(figures.value(1), (QStringList{"n", "0", ""}));
         QCOMPARE(figures.value(3), (QStringList{"Mean", "—", ""}));
+    }
+
+    // The report header's filled fields follow the identification after an empty row, with
+    // the instrument's name and serial number among them as the report's header block has them.
+    void headerRows()
+    {
+        const QString ini = path("header.ini");
+        QVERIFY(writeBytes(ini, "[ReportHeader]\nOrganization=\"Лаборатория; «7»\"\n"
+                                "Notes=\"первая\\nвторая\"\n"));
+        const QString out = path("header.xlsx");
+        const CliRun run = runCli(
+            {"export", path("known.kadrel1an"), "--to", "xlsx", "--out", out, "--header", ini});
+        QCOMPARE(run.status, 0);
+        const QJsonArray sheets = ReadWorkbook(out);
+        QCOMPARE(sheets.size(), 3);
+        const QList<QStringList> rows = ShownRows(sheets[2].toObject(), u'.');
+        const QList<QStringList> expected = {
+            {"", ""},
+            {"Organization", "Лаборатория; «7»"},
+            {"Instrument", "Kadrel-1.AN № A005"},
+            {"Serial number", "A005"},
+            {"Notes", "первая\nвторая"},
+        };
+        QList<QStringList> header = rows.mid(11);
+        for (QStringList& row : header) {
+            while (row.size() < 2)
+                row << QString();
+        }
+        QCOMPARE(header, expected);
     }
 
     void csvSeparators_data()

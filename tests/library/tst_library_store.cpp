@@ -181,7 +181,9 @@ private slots:
         QCOMPARE(back->RecCount(), 3);
         QCOMPARE(rawOf(*back, devAN, 1), wireOf(devAN, copy));
         QCOMPARE(rawOf(*back, devAN, 2), wireOf(devAN, older));
-        QCOMPARE(back->DevInfo().SerialNumber, SerialA005);
+        // A copy: the field is packed, and QCOMPARE takes its arguments by reference.
+        const auto serial = back->DevInfo().SerialNumber;
+        QCOMPARE(serial, SerialA005);
         // Records of several instruments come without an identification.
         QCOMPARE(driverOfBytes(devAN, library.Archive({}, devAN))->DevInfo().DevType, devUnknown);
     }

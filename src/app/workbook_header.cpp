@@ -1,0 +1,11 @@
+#include "app/workbook_header.h"
+
+TCaptionRows WorkbookHeaderRows(const TReportHeader& header, IKadrel& driver)
+{
+    TCaptionRows rows;
+    for (const TReportHeaderRow& row :
+         ReportHeaderRows(header, driver.GetLang() == ruRU ? 0 : 1, InstrumentDisplayName(driver),
+                          InstrumentSerialNumber(driver)))
+        rows.append({row.Caption, row.Value});
+    return rows;
+}
