@@ -20,4 +20,13 @@ inline constexpr char Dimension[] = "Dimension";
 inline constexpr char AutoClock[] = "AutoClock";
 inline constexpr char PrintComments[] = "PrintComments";
 
+inline constexpr char Library[] = "Library";
+inline constexpr char LibraryAutoAdd[] = "AutoAdd";
+inline constexpr char LibraryEngine[] = "Engine";
+inline constexpr char LibraryFile[] = "File";
+inline constexpr char LibraryHost[] = "Host";
+inline constexpr char LibraryPort[] = "Port";
+inline constexpr char LibraryDatabase[] = "Database";
+inline constexpr char LibraryUser[] = "User";
+
 } // namespace SettingsKeys

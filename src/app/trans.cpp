@@ -72,6 +72,9 @@ const TTranslationPair TranslationTable[TranslationCount] = {
     {"Печать...", "Print..."},
     {"Напечатать отчёт", "Print report"},
     {"Печатать комментарии", "Print comments"},
+    {"Библиотека", "Library"},
+    {"Библиотека...", "Library..."},
+    {"Добавлять в библиотеку", "Add to library"},
 };
 
 const QString ArchiveOpenFilter = QStringLiteral(

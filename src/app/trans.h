@@ -6,7 +6,7 @@
 
 class QWidget;
 
-constexpr int TranslationCount = 52;
+constexpr int TranslationCount = 55;
 
 struct TTranslationPair {
     const char* Russian;
