@@ -288,6 +288,10 @@ void TLibraryWindow::Search()
     proxy->setSourceModel(model.get());
     m_view->setModel(proxy);
     m_model = std::move(model);
+    // The first page is fetched now rather than when the view paints, so the columns are
+    // fitted to records and not to their titles alone.
+    if (m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
     m_view->resizeColumnsToContents();
     for (int column = 0; column < TLibraryTableModel::ColumnCount; ++column)
         m_view->setColumnWidth(column, std::min(m_view->columnWidth(column), MaxFittedColumnWidth));
