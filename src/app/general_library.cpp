@@ -98,6 +98,10 @@ void TMainForm::ActionLibraryExecute()
             [this](TKadrelType model, const QByteArray& archive) {
                 bool shown = false;
                 RunCommand([&] { shown = OpenArchiveBytes(model, archive); });
+                if (shown) {
+                    raise();
+                    activateWindow();
+                }
                 return shown;
             },
             Config.Lang, this);

@@ -36,8 +36,13 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
+        const int column = index.column();
+        if (role == Qt::TextAlignmentRole &&
+            (column == TLibraryTableModel::ColNum || column == TLibraryTableModel::ColMainValue ||
+             column == TLibraryTableModel::ColProbes))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
         const QVariant value = QIdentityProxyModel::data(index, role);
-        if (role == Qt::DisplayRole && index.column() == TLibraryTableModel::ColComment)
+        if (role == Qt::DisplayRole && column == TLibraryTableModel::ColComment)
             return CommentTextToLines(value.toString()).join(QLatin1String(" / "));
         return value;
     }
@@ -109,6 +114,8 @@ TLibraryWindow::TLibraryWindow(TConnect connect, TOpenArchive open, int lang, QW
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setWordWrap(false);
+    // A long path keeps its file name in sight.
+    m_view->setTextElideMode(Qt::ElideMiddle);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
