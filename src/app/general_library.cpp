@@ -51,10 +51,7 @@ TLibraryLocation TMainForm::LibraryLocation() const
 
 void TMainForm::SetLibrarySettings(const TLibrarySettings& settings)
 {
-    const bool moved =
-        settings.Engine != m_librarySettings.Engine || settings.File != m_librarySettings.File ||
-        settings.Host != m_librarySettings.Host || settings.Port != m_librarySettings.Port ||
-        settings.Database != m_librarySettings.Database || settings.User != m_librarySettings.User;
+    const bool moved = !settings.SameLibrary(m_librarySettings);
     m_librarySettings = settings;
     smLibraryAutoAdd->setChecked(settings.AutoAdd);
     if (moved && m_libraryWindow)

@@ -3,8 +3,6 @@
 #include "app/settings_ini.h"
 #include "app/settings_keys.h"
 
-#include <QFileInfo>
-
 namespace
 {
 
@@ -28,11 +26,10 @@ QString textOf(const TProfileFile& file, const char* key)
 
 } // namespace
 
-bool TLibrarySettings::operator==(const TLibrarySettings& other) const
+bool TLibrarySettings::SameLibrary(const TLibrarySettings& other) const
 {
-    return AutoAdd == other.AutoAdd && Engine == other.Engine && File == other.File &&
-           Host == other.Host && Port == other.Port && Database == other.Database &&
-           User == other.User;
+    return Engine == other.Engine && File == other.File && Host == other.Host &&
+           Port == other.Port && Database == other.Database && User == other.User;
 }
 
 TLibrarySettings LoadLibrarySettings(const QString& iniPath)

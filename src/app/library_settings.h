@@ -17,8 +17,8 @@ struct TLibrarySettings {
     QString Database;
     QString User;
 
-    bool operator==(const TLibrarySettings& other) const;
-    bool operator!=(const TLibrarySettings& other) const { return !(*this == other); }
+    // Whether both name the same library, whatever else differs.
+    bool SameLibrary(const TLibrarySettings& other) const;
 };
 
 // The settings of the file at `iniPath`; a missing file, section or key leaves its default.

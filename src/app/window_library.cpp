@@ -99,9 +99,8 @@ void TWindowLibrary::Add(IKadrel& driver, int first, int count, const TRecordSou
         m_worker,
         [this, worker = m_worker, location = m_location, records, stamped]() mutable {
             QString error;
-            TImportResult result;
             try {
-                result = worker->Open(location).AddRecords(*records, stamped);
+                worker->Open(location).AddRecords(*records, stamped);
             } catch (const TLibraryError& failure) {
                 worker->Forget();
                 error = failure.message();
@@ -109,10 +108,8 @@ void TWindowLibrary::Add(IKadrel& driver, int first, int count, const TRecordSou
             // The copy goes back to be released on the window's thread, which made it.
             QMetaObject::invokeMethod(
                 this,
-                [this, records = std::move(records), result, error] {
-                    if (error.isEmpty())
-                        emit added(result);
-                    else
+                [this, records = std::move(records), error] {
+                    if (!error.isEmpty())
                         emit failed(error);
                 },
                 Qt::QueuedConnection);

@@ -36,8 +36,6 @@ public:
     void Wait();
 
 signals:
-    // Records of one Add are in the library.
-    void added(const TImportResult& result);
     // An Add or a comment could not be written: the library's reason, one line.
     void failed(const QString& reason);
 
