@@ -7,6 +7,7 @@
 #include "app/materials.h"
 #include "app/qt_prompts.h"
 #include "app/string_grid_model.h"
+#include "app/window_library.h"
 #include "link/kadrel_error.h"
 #include "models/driver_factory.h"
 #include "models/messages.h"
@@ -68,6 +69,8 @@ TMainForm::TMainForm(const TStartupOptions& options, QWidget* parent)
 
     m_matForm = new TMatForm(*m_prompts, this);
     m_aboutBox = new TAboutBox(this);
+    m_library = new TWindowLibrary(this);
+    connect(m_library, &TWindowLibrary::failed, this, &TMainForm::ShowLibraryFailure);
     m_discovery = std::make_unique<TPortDiscovery>(*this, &CreateModelDriver, this);
     m_discovery->SetExtraPorts(options.ports);
 }

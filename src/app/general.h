@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/report_header.h"
+#include "app/library_settings.h"
 #include "link/discovery.h"
 #include "link/discovery_host.h"
 #include "link/prompts.h"
@@ -26,7 +27,9 @@ class StringGridModel;
 class TDevSelectBox;
 class TMatForm;
 class TAboutBox;
+class TLibraryWindow;
 class TSettingsStore;
+class TWindowLibrary;
 struct TReportSource;
 
 // What the program was started with.
@@ -104,6 +107,8 @@ public:
     void ActionReportHeaderExecute();
     void ActionHelpExecute();
     void ActionAboutExecute();
+    void ActionLibraryExecute();
+    void ActionLibrarySettingsExecute();
     void DimensionChange();
     void LanguageChange();
 
@@ -119,6 +124,17 @@ public:
     int SelectionTop() const;
     int SelectionBottom() const;
     void SelectRows(int top, int bottom);
+
+    // The measurement library the window adds to, and the settings that name it.
+    TWindowLibrary& Library() { return *m_library; }
+    const TLibrarySettings& LibrarySettings() const { return m_librarySettings; }
+    void SetLibrarySettings(const TLibrarySettings& settings);
+    // The Library window, once opened.
+    TLibraryWindow* LibraryWindow() const { return m_libraryWindow; }
+    // Puts an archive file's content on show as if that file was opened, with the question
+    // before records not saved are replaced; nothing of it is added to the library again.
+    // False when the user kept what was on show.
+    bool OpenArchiveBytes(int model, const QByteArray& bytes);
 
     TConfig Config;
 
@@ -178,7 +194,18 @@ private:
     QString ChooseExportFile(const QString& filter, int& filterIndex);
     // Writes `content` as the file's whole content; throws KadrelError naming the file and why.
     void WriteExport(const QString& path, const std::function<QByteArray()>& content);
+    // Puts records on show as Open does: `load` appends them to a driver of model `type`;
+    // `path` is the file they come from, empty for records the library already holds.
+    bool OpenArchive(int type, const std::function<bool(IKadrel&)>& load, const QString& unreadable,
+                     const QString& path);
     void CopyToClipboard(const QString& text);
+    // The records the current read brought, into the library when the option is on.
+    void AddReadToLibrary();
+    void AddFileToLibrary(int first, const QString& path);
+    // The library's failure, after the status text.
+    void ShowLibraryFailure(const QString& reason);
+    // The library of the settings, with the password entered in this run.
+    TLibraryLocation LibraryLocation() const;
 
     std::shared_ptr<IPrompts> m_prompts;
     std::unique_ptr<TPortDiscovery> m_discovery;
@@ -196,6 +223,14 @@ private:
     int m_commentHeight = 237;
     TMatForm* m_matForm = nullptr;
     TAboutBox* m_aboutBox = nullptr;
+    TWindowLibrary* m_library = nullptr;
+    TLibrarySettings m_librarySettings;
+    // Entered when a server asked for it; kept for this run only.
+    QString m_libraryPassword;
+    TLibraryWindow* m_libraryWindow = nullptr;
+    // The first record of the read in progress; -1 while none runs.
+    int m_readFirst = -1;
+    QString m_readPort;
 
     TStringGrid m_basic;
     TStringGrid m_detail;
@@ -240,6 +275,9 @@ private:
     QAction* smLangEn = nullptr;
     QAction* smClockAuto = nullptr;
     QAction* smPrintComments = nullptr;
+    QAction* smLibraryAutoAdd = nullptr;
+    QAction* ActionLibrary = nullptr;
+    QAction* ActionLibrarySettings = nullptr;
 
     int lastSelectRow = 0;
     // The record whose comment the pane shows, -1 for none: leaving the pane stores its text

@@ -5,6 +5,7 @@
 #include "app/general.h"
 #include "app/help.h"
 #include "app/icons.h"
+#include "app/library_window.h"
 #include "app/materials.h"
 #include "app/report_commands.h"
 #include "app/report_header_dialog.h"
@@ -85,5 +86,7 @@ void TMainForm::ApplyDialogsLanguage(int value)
 {
     m_matForm->ApplyLanguage(value);
     m_aboutBox->ApplyLanguage(value);
+    if (m_libraryWindow)
+        m_libraryWindow->ApplyLanguage(value);
     ApplyQtLanguage(value);
 }

@@ -52,6 +52,7 @@ void TMainForm::OperationCompleted(TOperationType op)
     case otDevDisconnected:
         // An instrument lost in the middle of a read leaves the records that came on show,
         // to be saved; otherwise the window stays as it is.
+        AddReadToLibrary();
         ShowHeldRecords();
         break;
     case otNoAnswer:
@@ -75,6 +76,7 @@ void TMainForm::ShowNoAnswer(TOperationType failed)
         // The read ends as an unplugged one does: what came is on show and can be saved.
         SetStatusText(Message(msgNoAnswerRead, lang) +
                       QString::number(ActiveDriver->GetArchReceived()));
+        AddReadToLibrary();
         ShowReadRecords();
         return;
     case otClockWrite:
@@ -106,6 +108,7 @@ void TMainForm::ShowReadRecords()
 
 void TMainForm::ShowReadSummary()
 {
+    AddReadToLibrary();
     const TArchDupStat stat = ActiveDriver->RemoveDuplicates();
     // Records read into an archive that also holds another file's or instrument's records
     // make a new archive, which is not saved anywhere yet.
@@ -134,6 +137,8 @@ void TMainForm::ActionReadExecute()
         return;
     ShowLoading();
     SetStatusText(Message(msgArchiveReading, Config.Lang));
+    m_readFirst = RecordCount(*ActiveDriver);
+    m_readPort = ActiveDriver->GetPortName();
     ActiveDriver->ReadArchive();
 }
 

@@ -4,6 +4,7 @@
 #include "app/general.h"
 #include "app/trans.h"
 
+#include "link/kadrel_base.h"
 #include "link/kadrel_error.h"
 #include "models/driver_factory.h"
 #include "models/messages.h"
@@ -35,10 +36,17 @@ bool TMainForm::OpenArchiveFile(const QString& path)
     }
     if (type == 0)
         throw KadrelError(unreadable);
+    return OpenArchive(
+        type, [&path](IKadrel& driver) { return driver.LoadFromFile(path); }, unreadable, path);
+}
+
+bool TMainForm::OpenArchive(int type, const std::function<bool(IKadrel&)>& load,
+                            const QString& unreadable, const QString& path)
+{
     // A file that cannot be read changes nothing: it is tried on a driver of its own before
     // the records on show are merged with it or replaced by it.
     const IKadrelPtr trial = CreateModelDriver(type);
-    if (trial && !trial->LoadFromFile(path)) {
+    if (trial && !load(*trial)) {
         m_fileName.clear();
         throw KadrelError(unreadable);
     }
@@ -51,11 +59,14 @@ bool TMainForm::OpenArchiveFile(const QString& path)
     // After a failed load there is no current file, so Save asks for a name; the tables show
     // what Save would write: the records of a merge, none when the file was to replace them.
     m_fileName.clear();
-    if (!ActiveDriver->LoadFromFile(path)) {
+    const int first = RecordCount(*ActiveDriver);
+    if (!load(*ActiveDriver)) {
         UpdateBasicGrid();
         ShowRecord(SelectionTop());
         throw KadrelError(unreadable);
     }
+    if (!path.isEmpty())
+        AddFileToLibrary(first, path);
     const TArchDupStat stat = ActiveDriver->RemoveDuplicates();
     SetStatusText(
         DuplicateSummary(msgFileOpened, stat.Duplicates, stat.Uniquie, stat.New, Config.Lang));

@@ -117,6 +117,13 @@ void TMainForm::CreateActions()
     smClockAuto->setChecked(true);
     smPrintComments = MakeAction("smPrintComments", "Печатать комментарии");
     smPrintComments->setCheckable(true);
+    smLibraryAutoAdd = MakeAction("smLibraryAutoAdd", "Добавлять в библиотеку");
+    smLibraryAutoAdd->setCheckable(true);
+    smLibraryAutoAdd->setChecked(true);
+    ActionLibrary = MakeAction("ActionLibrary", "Библиотека", QKeySequence("Ctrl+L"));
+    bind(ActionLibrary, &TMainForm::ActionLibraryExecute);
+    ActionLibrarySettings = MakeAction("ActionLibrarySettings", "Библиотека...");
+    bind(ActionLibrarySettings, &TMainForm::ActionLibrarySettingsExecute);
 
     addAction(ActionCopySelected);
 }
@@ -125,7 +132,7 @@ void TMainForm::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu("Файл");
     file->setObjectName("mmFile");
-    file->addActions({ActionOpen, ActionSave, ActionSaveAs, ActionPrint});
+    file->addActions({ActionOpen, ActionLibrary, ActionSave, ActionSaveAs, ActionPrint});
     file->addActions({ActionExportExcel, ActionExportCsv});
     file->addSeparator();
     file->addActions({ActionClose, ActionExit});
@@ -144,6 +151,8 @@ void TMainForm::CreateMenus()
     m_languageMenu->setIcon(KadrelIcon(TIconId::FlagRussian));
     m_languageMenu->addActions({smLangRu, smLangEn});
     parameters->addActions({smClockAuto, smPrintComments, ActionReportHeader, ActionAppearance});
+    parameters->addSeparator();
+    parameters->addActions({smLibraryAutoAdd, ActionLibrarySettings});
 
     QMenu* help = menuBar()->addMenu("Справка");
     help->setObjectName("mmHelp");

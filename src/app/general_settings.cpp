@@ -1,9 +1,11 @@
 // The main window's settings: read once before the window shows, written once when it
 // closes, with the language asked for on the first run.
 #include "app/general.h"
+#include "app/library_settings.h"
 #include "app/settings_store.h"
 #include "app/skins.h"
 #include "app/trans.h"
+#include "app/window_library.h"
 
 #include "models/messages.h"
 
@@ -60,6 +62,7 @@ void TMainForm::LoadSettings()
         Config.Lang = m_chooseLanguage() == 1 ? 1 : 0;
         Config.Dimension = 0;
     }
+    SetLibrarySettings(LoadLibrarySettings(SettingsStore().GetConfigFileName()));
     (Config.Dimension == 0 ? smDimMPa : smDimKgs)->setChecked(true);
     (Config.Lang == 0 ? smLangRu : smLangEn)->setChecked(true);
     ApplySkin(m_skin, m_skinEnable);
@@ -85,6 +88,8 @@ void TMainForm::SaveSettings()
     settings.PrintComments = smPrintComments->isChecked();
     settings.ReportHeader = m_reportHeader;
     SettingsStore().SaveConfig(settings);
+    m_librarySettings.AutoAdd = smLibraryAutoAdd->isChecked();
+    SaveLibrarySettings(SettingsStore().GetConfigFileName(), m_librarySettings);
 }
 
 void TMainForm::RestoreSplitters()

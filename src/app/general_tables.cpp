@@ -4,6 +4,7 @@
 #include "app/fit_columns.h"
 #include "app/general.h"
 #include "app/string_grid_model.h"
+#include "app/window_library.h"
 
 #include "models/messages.h"
 #include "models/table_text.h"
@@ -98,6 +99,8 @@ void TMainForm::StoreComment()
         return;
     ActiveDriver->SetComment(m_commentIndex, text);
     m_modified = true;
+    if (smLibraryAutoAdd->isChecked())
+        m_library->SetComment(*ActiveDriver, m_commentIndex, text);
 }
 
 void TMainForm::ShowRecord(int row)

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -127,4 +129,12 @@ QString QtPrompts::ChooseSaveFile(const QString& filter, int& filterIndex, const
             filterIndex = chosen + 1;
     }
     return path;
+}
+
+QString QtPrompts::AskPassword(const QString& question)
+{
+    bool ok = false;
+    const QString password = QInputDialog::getText(boxParent(), QString::fromUtf8(ProgramTitle),
+                                                   question, QLineEdit::Password, QString(), &ok);
+    return ok ? password : QString();
 }

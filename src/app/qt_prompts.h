@@ -26,4 +26,5 @@ public:
     // Neither asks before overwriting nor adds an extension: the caller does both.
     QString ChooseSaveFile(const QString& filter, int& filterIndex, const QString& fileName,
                            const QString& folder) override;
+    QString AskPassword(const QString& question) override;
 };

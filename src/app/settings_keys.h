@@ -34,4 +34,13 @@ inline constexpr char HeaderCertificateValidUntil[] = "CertificateValidUntil";
 inline constexpr char HeaderNotes[] = "Notes";
 inline constexpr char HeaderSignatures[] = "Signatures";
 
+inline constexpr char Library[] = "Library";
+inline constexpr char LibraryAutoAdd[] = "AutoAdd";
+inline constexpr char LibraryEngine[] = "Engine";
+inline constexpr char LibraryFile[] = "File";
+inline constexpr char LibraryHost[] = "Host";
+inline constexpr char LibraryPort[] = "Port";
+inline constexpr char LibraryDatabase[] = "Database";
+inline constexpr char LibraryUser[] = "User";
+
 } // namespace SettingsKeys

@@ -75,6 +75,9 @@ const TTranslationPair TranslationTable[TranslationCount] = {
     {"Шапка отчета...", "Report header..."},
     {"Экспорт в Excel...", "Export to Excel..."},
     {"Экспорт в CSV...", "Export to CSV..."},
+    {"Библиотека", "Library"},
+    {"Библиотека...", "Library..."},
+    {"Добавлять в библиотеку", "Add to library"},
 };
 
 const QString ArchiveOpenFilter = QStringLiteral(

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-constexpr int TranslationCount = 55;
+constexpr int TranslationCount = 58;
 
 struct TTranslationPair {
     const char* Russian;

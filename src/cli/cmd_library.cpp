@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/export_formats.h"
 #include "cli/library_options.h"
+#include "cli/statistics_output.h"
 
 #include "models/comment_text.h"
 #include "library/library_table_model.h"
@@ -32,6 +33,7 @@ const char LibraryUsage[] =
     "  import  add archive files to the library\n"
     "  list    print the library's records as tab-separated text\n"
     "  export  write the library's records as an archive file, CSV, JSON or a report\n"
+    "  stats   print the statistics of the library's records\n"
     "\n"
     "Run kadrel-cli library SUBCOMMAND --help for its options.\n";
 
@@ -175,10 +177,60 @@ int runLibraryExport(const QStringList& arguments)
     return ExitOk;
 }
 
+int runLibraryStats(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Prints the statistics of the main values of the library's records that match, all of\n"
+        "one model, as kadrel-cli stats prints those of files: text, one figure a line, or\n"
+        "JSON. Minimum and maximum name their records by date, time and number; their index is\n"
+        "the place in the list of matches, newest first, as library list prints it.");
+    addLibraryOption(parser);
+    addFilterOptions(parser);
+    parser.addOption({"required",
+                      "A required value in the unit of the record table, or for model AN a "
+                      "strength class (\"B 20\"): the records below it are counted.",
+                      "VALUE|CLASS"});
+    parser.addOption({"json", "JSON with English keys instead of text."});
+    addLanguageAndUnit(parser);
+    parseOrFail(parser, arguments, 0, 0);
+    const TLang lang = languageOf(parser);
+    const TDimensionType unit = unitOf(parser);
+    TLibraryFilter filter = filterOf(parser);
+
+    const std::unique_ptr<TLibrary> library = openLibrary(parser);
+    filter.Model = singleModel(*library, filter);
+    const IKadrelPtr driver = CreateModelDriver(*filter.Model);
+    driver->SetLang(lang);
+    driver->SetDimension(unit);
+    auto& model = dynamic_cast<TModelDriver&>(*driver);
+
+    TStatSample sample;
+    sample.Unit = unit;
+    sample.StrengthClasses = *filter.Model == devAN;
+    const std::vector<TLibraryValue> values =
+        libraryCall([&] { return library->MainValues(filter); });
+    sample.Records.reserve(values.size());
+    for (const TLibraryValue& value : values) {
+        TStatRecord record;
+        record.Stored = float(value.MainValue);
+        record.Value = model.InUnit(record.Stored);
+        record.Index = int(sample.Records.size());
+        record.Base.Num = value.Num;
+        record.Base.DateTime = value.DateTime;
+        sample.Records.push_back(record);
+    }
+    const TStatistics stats =
+        ComputeStatistics(sample, requiredOption(parser, sample.StrengthClasses));
+    writeStatistics(stats, model, unit, lang, parser.isSet("json"));
+    return ExitOk;
+}
+
 const std::map<QString, int (*)(const QStringList&)> Subcommands = {
     {"import", runImport},
     {"list", runList},
     {"export", runLibraryExport},
+    {"stats", runLibraryStats},
 };
 
 } // namespace

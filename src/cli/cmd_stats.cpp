@@ -2,6 +2,7 @@
 #include "cli/archive_json.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/statistics_output.h"
 
 #include "models/kadrel_model.h"
 #include "models/statistics.h"
@@ -27,6 +28,8 @@ QDate dateOption(const QCommandLineParser& parser, const QString& name)
     return date;
 }
 
+} // namespace
+
 QString statisticsText(const TStatistics& stats, const QString& valuesTitle, TLang lang)
 {
     QString text;
@@ -39,7 +42,28 @@ QString statisticsText(const TStatistics& stats, const QString& valuesTitle, TLa
     return text;
 }
 
-} // namespace
+void writeStatistics(const TStatistics& stats, TModelDriver& driver, TDimensionType unit,
+                     TLang lang, bool json)
+{
+    if (json)
+        writeOut(QString::fromUtf8(
+            QJsonDocument(statisticsJson(stats, meanUnit(driver, unit))).toJson()));
+    else
+        writeOut(statisticsText(stats, driver.MeanTitle(), lang));
+}
+
+std::optional<TRequired> requiredOption(const QCommandLineParser& parser, bool strengthClasses)
+{
+    if (!parser.isSet("required"))
+        return std::nullopt;
+    std::optional<TRequired> required = ParseRequired(parser.value("required"), strengthClasses);
+    if (!required)
+        throw Failure{ExitUsage,
+                      strengthClasses
+                          ? QStringLiteral("--required must be a number or a class such as B 20")
+                          : QStringLiteral("--required must be a number")};
+    return required;
+}
 
 int runStats(const QStringList& arguments)
 {
@@ -71,22 +95,9 @@ int runStats(const QStringList& arguments)
     const IKadrelPtr driver = openArchives(parser.positionalArguments(), lang, unit);
     auto& model = dynamic_cast<TModelDriver&>(*driver);
     const TStatSample sample = StatSample(model, from, to);
-    std::optional<TRequired> required;
-    if (parser.isSet("required")) {
-        required = ParseRequired(parser.value("required"), sample.StrengthClasses);
-        if (!required)
-            throw Failure{
-                ExitUsage,
-                sample.StrengthClasses
-                    ? QStringLiteral("--required must be a number or a class such as B 20")
-                    : QStringLiteral("--required must be a number")};
-    }
-    const TStatistics stats = ComputeStatistics(sample, required);
-    if (parser.isSet("json"))
-        writeOut(QString::fromUtf8(
-            QJsonDocument(statisticsJson(stats, meanUnit(*driver, unit))).toJson()));
-    else
-        writeOut(statisticsText(stats, model.MeanTitle(), lang));
+    const TStatistics stats =
+        ComputeStatistics(sample, requiredOption(parser, sample.StrengthClasses));
+    writeStatistics(stats, model, unit, lang, parser.isSet("json"));
     return ExitOk;
 }
 

@@ -25,7 +25,7 @@ const char Usage[] =
     "  print   print the report of archive files into a PDF file, as a printer gets it\n"
     "  merge   merge archive files of one model into one\n"
     "  stats   print the statistics of archive files' records\n"
-    "  library add archive files to the measurement library, list and export its records\n"
+    "  library the measurement library: add files, list and export records, statistics\n"
     "\n"
     "Run kadrel-cli COMMAND --help for the options of a command.\n"
     "Exit status: 0 success, 1 wrong usage, 2 unreadable or invalid input file,\n"

@@ -197,6 +197,18 @@ std::optional<qint64> TLibrary::FindRecord(TKadrelType model, int serial, const 
     return query.value(0).toLongLong();
 }
 
+std::vector<qint64> TLibrary::FindRecords(TKadrelType model, const TArchBase& key)
+{
+    QSqlQuery query = m_db->Run(QStringLiteral("SELECT r.id") + MatchJoins +
+                                    QStringLiteral(" WHERE i.model = ? AND r.minute_key = ?"
+                                                   " AND r.num = ? ORDER BY r.id"),
+                                {int(model), qint64(MinuteKey(key.DateTime)), int(key.Num)});
+    std::vector<qint64> ids;
+    while (query.next())
+        ids.push_back(query.value(0).toLongLong());
+    return ids;
+}
+
 std::vector<TCommentVersion> TLibrary::CommentHistory(qint64 recordId)
 {
     QSqlQuery query = m_db->Run(QStringLiteral("SELECT body, written_at, user_name FROM comments"
@@ -263,4 +275,18 @@ TLibrarySummary TLibrary::Summarize(const TLibraryFilter& filter)
             summary.StdDev = std::sqrt(spread.value(0).toDouble() / double(values - 1));
     }
     return summary;
+}
+
+std::vector<TLibraryValue> TLibrary::MainValues(const TLibraryFilter& filter)
+{
+    const TSqlCondition where = FilterCondition(filter);
+    QSqlQuery query =
+        m_db->Run(QStringLiteral("SELECT r.minute_key, r.num, r.main_value") + MatchJoins +
+                      QStringLiteral(" WHERE ") + where.Sql + ArchiveOrder,
+                  where.Values);
+    std::vector<TLibraryValue> values;
+    while (query.next())
+        values.push_back({DateTimeOfMinuteKey(quint64(query.value(0).toLongLong())),
+                          uint16_t(query.value(1).toUInt()), MainValueOf(query.value(2))});
+    return values;
 }

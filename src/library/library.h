@@ -80,6 +80,14 @@ struct TLibrarySummary {
     double StdDev = 0;
 };
 
+// A record's main value with its archive key, for the statistics of matches.
+struct TLibraryValue {
+    TKadrelDateTime DateTime{};
+    uint16_t Num = 0;
+    // As MainValue of TLibraryRecord: NAN for a record without probes.
+    double MainValue = 0;
+};
+
 struct TLibraryInstrument {
     TKadrelType Model = devUnknown;
     int Serial = UnknownSerial;
@@ -120,6 +128,8 @@ public:
 
     // The record of an instrument with this archive key.
     std::optional<qint64> FindRecord(TKadrelType model, int serial, const TArchBase& key);
+    // The records of every instrument of `model` with this archive key.
+    std::vector<qint64> FindRecords(TKadrelType model, const TArchBase& key);
     // Newest first.
     std::vector<TCommentVersion> CommentHistory(qint64 recordId);
     // Adds a version when `text` differs from the newest (an empty text clears the comment);
@@ -127,6 +137,8 @@ public:
     bool SetComment(qint64 recordId, const QString& text);
 
     TLibrarySummary Summarize(const TLibraryFilter& filter);
+    // The main values of every match, in archive order (newest first).
+    std::vector<TLibraryValue> MainValues(const TLibraryFilter& filter);
 
 private:
     std::unique_ptr<TLibraryDatabase> m_db;

@@ -225,6 +225,41 @@ int addCommentVersions(TLibraryDatabase& db, qint64 instrument, qint64 importId,
     return int(versions.size());
 }
 
+// Rows the planner's statistics of the records counted, 0 when it has none.
+double analyzedRows(TLibraryDatabase& db)
+{
+    try {
+        if (db.Engine() == TLibraryEngine::Postgres) {
+            QSqlQuery query = db.Run(
+                QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = 'records'::regclass"));
+            return query.next() ? std::max(0.0, query.value(0).toDouble()) : 0;
+        }
+        QSqlQuery query = db.Run(QStringLiteral(
+            "SELECT stat FROM sqlite_stat1 WHERE tbl = 'records' AND idx = 'records_order'"));
+        return query.next() ? query.value(0).toString().section(u' ', 0, 0).toDouble() : 0;
+    } catch (const TLibraryError&) {
+        // No statistics table yet: nothing was ever analyzed.
+        return 0;
+    }
+}
+
+// The planner chooses between reading the matches by name and reading them in archive order
+// by how many records a name holds; without statistics it sorts half a million matches to
+// list the first thousand. They are taken anew whenever the records have doubled since.
+void refreshStatistics(TLibraryDatabase& db)
+{
+    constexpr double FewRecords = 10000;
+    QSqlQuery newest = db.Run(QStringLiteral("SELECT MAX(id) FROM records"));
+    const double records = newest.next() ? newest.value(0).toDouble() : 0;
+    newest.finish();
+    if (records <= FewRecords || records <= 2 * analyzedRows(db))
+        return;
+    // On PostgreSQL a vacuum also marks the pages all visible, so the figures of matches come
+    // from the index alone.
+    db.Exec(db.Engine() == TLibraryEngine::Postgres ? QStringLiteral("VACUUM ANALYZE records")
+                                                    : QStringLiteral("ANALYZE records"));
+}
+
 } // namespace
 
 TKadrelType ModelOfDriver(const TModelDriver& driver)
@@ -280,5 +315,7 @@ TImportResult ImportRecords(TLibraryDatabase& db, TModelDriver& driver, int firs
         result.CommentVersions =
             addCommentVersions(db, instrument, importId, {source.Kind, source.Path, at}, records);
     transaction.Commit();
+    if (result.Added > 0)
+        refreshStatistics(db);
     return result;
 }

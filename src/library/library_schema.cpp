@@ -66,6 +66,12 @@ const char* const SearchColumns[] = {
     "CREATE INDEX records_order ON records (minute_key, num, id)",
 };
 
+// Version 4: the figures of matches found by name (and instrument) read from an index that
+// holds the values, rather than from the whole records with their wire images.
+const char* const ValueIndex[] = {
+    "CREATE INDEX records_values ON records (name_id, instrument_id, main_value)",
+};
+
 template <size_t N> void runAll(TLibraryDatabase& db, const char* const (&statements)[N])
 {
     for (const char* statement : statements)
@@ -96,6 +102,7 @@ const std::vector<std::function<void(TLibraryDatabase&)>>& Steps()
             runAll(db, SearchColumns);
             foldNames(db);
         },
+        [](TLibraryDatabase& db) { runAll(db, ValueIndex); },
     };
     return steps;
 }

@@ -25,4 +25,11 @@ public:
     // preselects a filter entry and returns the one chosen.
     virtual QString ChooseSaveFile(const QString& filter, int& filterIndex, const QString& fileName,
                                    const QString& folder) = 0;
+    // A password typed into a box that hides it, asked when a server wants one; empty when
+    // the user cancelled. Where nobody can answer, nothing is asked.
+    virtual QString AskPassword(const QString& question)
+    {
+        (void)question;
+        return QString();
+    }
 };

@@ -33,6 +33,12 @@ public:
         return SaveFiles.isEmpty() ? QString() : SaveFiles.takeFirst();
     }
 
+    QString AskPassword(const QString& question) override
+    {
+        PasswordQuestions << question;
+        return Passwords.isEmpty() ? QString() : Passwords.takeFirst();
+    }
+
     QList<TAnswer> Answers;
     // The answer to a question once the script has run out.
     TAnswer Unanswered = No;
@@ -47,4 +53,6 @@ public:
     QStringList SaveFilters;
     QList<int> OfferedFilterIndexes;
     QStringList SaveFolders;
+    QStringList Passwords;
+    QStringList PasswordQuestions;
 };

@@ -163,6 +163,70 @@ private slots:
         QCOMPARE(run.status, 2);
     }
 
+    // The library's statistics of a file's records are the figures stats prints for the file,
+    // whatever the options, the records being listed in the same order.
+    void statsAsOfTheFile_data()
+    {
+        QTest::addColumn<QStringList>("fileOptions");
+        QTest::addColumn<QStringList>("libraryOptions");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("text") << QStringList{} << QStringList{} << "C";
+        QTest::newRow("JSON, below a class") << QStringList{"--json", "--required", "B 15"}
+                                             << QStringList{"--json", "--required", "B 15"} << "C";
+        const QDate newest = kadrel::sim::DefaultNewestMeasurement().date();
+        const QString from = newest.addDays(-40).toString(Qt::ISODate);
+        const QString to = newest.addDays(-5).toString(Qt::ISODate);
+        QTest::newRow("Russian, kgf/cm², below a value, some days")
+            << QStringList{"--lang", "ru",     "--unit", "kgs",  "--required",
+                           "150,5",  "--from", from,     "--to", to}
+            << QStringList{"--lang", "ru",     "--unit", "kgs",     "--required",
+                           "150,5",  "--from", from,     "--until", to}
+            << "ru_RU.UTF-8";
+    }
+
+    void statsAsOfTheFile()
+    {
+        QFETCH(QStringList, fileOptions);
+        QFETCH(QStringList, libraryOptions);
+        QFETCH(QString, locale);
+        const QString file = path("stats.kadrel1an");
+        QVERIFY(writeBytes(file, generatedFile(SerialA005, m_large, 0, 4000)));
+        const QString library = describe(m_rig.NewLocation());
+        QCOMPARE(runCli({"library", "import", file, "--library", library}).status, 0);
+        const CliRun expected = runCli(QStringList{"stats", file} + fileOptions, {}, locale);
+        QVERIFY2(expected.status == 0, expected.err.constData());
+        const CliRun run =
+            runCli(QStringList{"library", "stats", "--library", library, "--instrument", "A005"} +
+                       libraryOptions,
+                   {}, locale);
+        QVERIFY2(run.status == 0, run.err.constData());
+        QCOMPARE(run.outText(), expected.outText());
+    }
+
+    void statsOfOneModel()
+    {
+        if (TEngineRig::RowIsPostgres())
+            QSKIP("the same on both engines");
+        writeSmallFiles();
+        const QString library = describe(m_rig.NewLocation());
+        QCOMPARE(
+            runCli({"library", "import", path(AnFile), path(FxFile), "--library", library}).status,
+            0);
+        CliRun run = runCli({"library", "stats", "--library", library});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.errLines(), QStringList{"kadrel-cli: the matches are of models AN, FX; "
+                                             "choose one with --model"});
+        run = runCli({"library", "stats", "--library", library, "--model", "FX"});
+        QVERIFY2(run.status == 0, run.err.constData());
+        QVERIFY2(run.outText().startsWith("Values\tF, kN\nn\t2\n"), run.out.constData());
+        run = runCli(
+            {"library", "stats", "--library", library, "--model", "FX", "--required", "B 20"});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.errLines(), QStringList{"kadrel-cli: --required must be a number"});
+        run = runCli({"library", "stats", "--library", library, "--name", "nothing"});
+        QCOMPARE(run.status, 2);
+    }
+
     void refusesWrongUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");

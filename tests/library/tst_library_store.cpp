@@ -23,8 +23,9 @@ QList<uint16_t> numsOf(const std::vector<TLibraryRecord>& records)
     return nums;
 }
 
-// A record at version 1 of the tables, written as that version's program wrote it.
-void insertVersion1Record(TLibraryDatabase& db, const QByteArray& wire, const TArchBase& base)
+// A record in the tables of `version` (1 or later), written as that version's program wrote
+// it: names have their folded form from version 3 on.
+void insertRecord(TLibraryDatabase& db, int version, const QByteArray& wire, const TArchBase& base)
 {
     const TKadrelInfo info = identification(devAN, SerialA005);
     db.Run("INSERT INTO instruments (model, serial, identification) VALUES (?, ?, ?)",
@@ -32,7 +33,11 @@ void insertVersion1Record(TLibraryDatabase& db, const QByteArray& wire, const TA
             QByteArray(reinterpret_cast<const char*>(&info), int(sizeof info))});
     db.Run("INSERT INTO imports (kind, path, imported_at, user_name)"
            " VALUES ('file', '/old.kadrel1an', '2024-01-02T03:04:05.000Z', 'ivanova')");
-    db.Run("INSERT INTO names (name) VALUES (?)", {QStringLiteral("БЕТОН Тяжелый")});
+    const QString name = QStringLiteral("БЕТОН Тяжелый");
+    if (version >= 3)
+        db.Run("INSERT INTO names (name, folded) VALUES (?, ?)", {name, SearchForm(name)});
+    else
+        db.Run("INSERT INTO names (name) VALUES (?)", {name});
     db.Run("INSERT INTO records (instrument_id, minute_key, num, name_id, main_value,"
            " probe_count, wire, import_id) VALUES ((SELECT id FROM instruments), ?, ?,"
            " (SELECT id FROM names), 30, 1, ?, (SELECT id FROM imports))",
@@ -69,8 +74,8 @@ private slots:
             MigrateSchema(db, version);
             QCOMPARE(SchemaVersion(db), version);
             if (version >= 1)
-                insertVersion1Record(db, wire,
-                                     *reinterpret_cast<const TArchBase*>(wire.constData()));
+                insertRecord(db, version, wire,
+                             *reinterpret_cast<const TArchBase*>(wire.constData()));
             if (version >= 2)
                 db.Run("INSERT INTO comments (record_id, body, folded, written_at, user_name)"
                        " VALUES ((SELECT id FROM records), ?, 'old note', "
