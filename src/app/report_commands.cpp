@@ -2,6 +2,7 @@
 
 #include "app/report_dataset.h"
 #include "app/report_preview.h"
+#include "app/report_statistics.h"
 #include "link/kadrel_driver.h"
 #include "link/prompts.h"
 #include "models/messages.h"
@@ -36,7 +37,11 @@ std::unique_ptr<TReportLayout> PrepareRangeReport(const TReportSource& source,
         return nullptr;
     TKadrelDataSet dataSet(*source.BasicGrid, source.Driver, source.Lang);
     dataSet.SetRange(range.First, range.Count);
-    return std::make_unique<TReportLayout>(TReportDocument::Prepare(*layout, dataSet, created));
+    TReportDocument document = TReportDocument::Prepare(*layout, dataSet, created);
+    if (source.PrintStatistics)
+        document.SetStatistics(MakeReportStatistics(*source.Driver, range.First, range.Count,
+                                                    TLang(source.Lang), source.Required));
+    return std::make_unique<TReportLayout>(std::move(document));
 }
 
 TReportPreview* ShowRangeReport(const TReportSource& source, const TReportRange& range,

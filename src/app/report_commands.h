@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/report_layout.h"
+#include "models/statistics.h"
 
 #include <QDateTime>
 #include <functional>
@@ -27,12 +28,15 @@ TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& promp
 TReportRange SelectedReportRange(int top, int bottom);
 
 // What a report is made from: the current driver (null when there is none), the record
-// table, the language of the texts and the option "Печатать комментарии".
+// table, the language of the texts, the option "Печатать комментарии", and the option
+// "Печатать статистику" with the required value its block counts against.
 struct TReportSource {
     IKadrel* Driver = nullptr;
     const TStringGrid* BasicGrid = nullptr;
     int Lang = 0;
     bool PrintComments = false;
+    bool PrintStatistics = false;
+    std::optional<TRequired> Required = std::nullopt;
 };
 
 using TShowStatus = std::function<void(const QString&)>;

@@ -2,6 +2,7 @@
 // report no longer depends on the record table or the driver it was made from.
 #pragma once
 
+#include "app/report_statistics.h"
 #include "app/report_templates.h"
 
 #include <QDateTime>
@@ -33,6 +34,10 @@ public:
         return m_cells[size_t(row) * size_t(ColumnCount()) + size_t(col)];
     }
 
+    // The statistics block after the last row, when the report has one.
+    const std::optional<TReportStatistics>& Statistics() const { return m_statistics; }
+    void SetStatistics(std::optional<TReportStatistics> block) { m_statistics = std::move(block); }
+
 private:
     const TReportTemplate* m_template = nullptr;
     QString m_title;
@@ -40,4 +45,5 @@ private:
     std::vector<QString> m_headers;
     std::vector<QString> m_cells;
     int m_rowCount = 0;
+    std::optional<TReportStatistics> m_statistics;
 };

@@ -147,6 +147,8 @@ TExportResult WriteHtml(const TReportLayout& layout, const QString& fileName,
         << "th, td { border: 1px solid black; padding: 0.5mm 1mm; text-align: center; }\n"
         << "th { white-space: nowrap; height: 15mm; }\n"
         << "td.comment { text-align: left; }\n"
+        << "h2 { font-size: 9pt; margin: 5mm 0 1mm 0; }\n"
+        << "table.statistics td { text-align: left; }\n"
         << "</style>\n</head>\n<body>\n<h1>" << HtmlCell(doc.Title()) << "</h1>\n<p>"
         << HtmlCell(doc.DateLine()) << "</p>\n<table>\n<thead>\n<tr>";
     for (int col = 0; col <= last; ++col)
@@ -165,7 +167,15 @@ TExportResult WriteHtml(const TReportLayout& layout, const QString& fileName,
             return TExportResult::Cancelled;
         }
     }
-    out << "</tbody>\n</table>\n</body>\n</html>\n";
+    out << "</tbody>\n</table>\n";
+    if (const auto& block = doc.Statistics()) {
+        out << "<h2>" << HtmlCell(block->Title) << "</h2>\n<table class=\"statistics\">\n";
+        for (const TStatRow& row : block->Rows)
+            out << "<tr><td>" << HtmlCell(row.Caption) << "</td><td>" << HtmlCell(row.Value)
+                << "</td><td>" << HtmlCell(row.Note) << "</td></tr>\n";
+        out << "</table>\n";
+    }
+    out << "</body>\n</html>\n";
     out.flush();
     return Commit(file, error);
 }
@@ -204,6 +214,10 @@ TExportResult WriteText(const TReportLayout& layout, const QString& fileName,
             file.cancelWriting();
             return TExportResult::Cancelled;
         }
+    }
+    if (const auto& block = doc.Statistics()) {
+        for (const QString& line : ReportStatisticsLines(*block))
+            out << line << eol;
     }
     out.flush();
     return Commit(file, error);

@@ -299,4 +299,11 @@ void TReportLayout::Paginate()
                 newPage();
         }
     }
+    if (const auto& block = m_document.Statistics()) {
+        if (ReportStatisticsHeightMm(*block) > room + 1e-9 && !m_pages.back().Slices.empty()) {
+            // The block's own page has no table header.
+            m_pages.emplace_back();
+        }
+        m_pages.back().Statistics = true;
+    }
 }

@@ -54,11 +54,17 @@ void TReportPainter::PaintPage(int index)
         top += ReportBand::TitleHeight + ReportBand::DateHeight + ReportBand::TitleGap;
     }
     QVector<QLineF> frames;
-    top += DrawHeader(top, left, frames);
-    for (const TReportSlice& slice : m_layout.Page(index).Slices) {
+    const TReportPage& content = m_layout.Page(index);
+    if (!content.Slices.empty() || !content.Statistics)
+        top += DrawHeader(top, left, frames);
+    for (const TReportSlice& slice : content.Slices) {
         DrawSlice(slice, top, left, frames);
         top += slice.HeightMm;
     }
+    if (content.Statistics && m_doc.Statistics())
+        DrawStatistics(*m_doc.Statistics(),
+                       content.Slices.empty() ? top : top + ReportStatisticsBand::Gap, left,
+                       frames);
     DrawFrames(frames);
 
     const QRectF footer(X(left), Y(paper.height() - margins.bottom() - ReportBand::FooterHeight),
@@ -147,6 +153,36 @@ void TReportPainter::DrawSlice(const TReportSlice& slice, double topMm, double l
         frames << QLineF(X(x), y0, X(x), y1);
     }
     frames << QLineF(X(leftMm), y1, X(x), y1);
+}
+
+// The block's title above its table; in the table the captions and notes at the left, the
+// values centred as the table's numbers are, every row one line.
+void TReportPainter::DrawStatistics(const TReportStatistics& block, double topMm, double leftMm,
+                                    QVector<QLineF>& frames)
+{
+    using namespace ReportStatisticsBand;
+    const double widths[] = {CaptionWidth, ValueWidth, NoteWidth};
+    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignLeft};
+    double widthMm = 0;
+    for (const double width : widths)
+        widthMm += width;
+    DrawFittedLine(QRectF(X(leftMm), Y(topMm), X(widthMm), Y(TitleHeight)), block.Title,
+                   m_headerFont, Qt::AlignLeft);
+    double y = topMm + TitleHeight;
+    frames << QLineF(X(leftMm), Y(y), X(leftMm + widthMm), Y(y));
+    for (const TStatRow& row : block.Rows) {
+        const QString texts[] = {row.Caption, row.Value, row.Note};
+        double x = leftMm;
+        frames << QLineF(X(x), Y(y), X(x), Y(y + ReportBand::RowHeight));
+        for (int col = 0; col < 3; ++col) {
+            const QRectF cell(X(x), Y(y), X(widths[col]), Y(ReportBand::RowHeight));
+            DrawFittedLine(cell, texts[col], m_dataFont, aligns[col]);
+            x += widths[col];
+            frames << QLineF(X(x), Y(y), X(x), Y(y + ReportBand::RowHeight));
+        }
+        y += ReportBand::RowHeight;
+        frames << QLineF(X(leftMm), Y(y), X(x), Y(y));
+    }
 }
 
 TMeasuredFont& TReportPainter::DataFont(double pointSize)

@@ -4,16 +4,32 @@
 
 #include "app/report_layout.h"
 #include "link/kadrel_driver.h"
+#include "models/statistics.h"
 
+#include <QCommandLineParser>
 #include <QStringList>
 #include <memory>
 
 namespace cli
 {
 
-// The report of every record `driver` holds, in `lang`, with or without the comment column.
-// Fails with ExitBadInput when there is nothing to report.
-std::unique_ptr<TReportLayout> wholeArchiveReport(IKadrel& driver, TLang lang, bool comments);
+// The statistics block that ends a report: --statistics, and --required counted against.
+struct ReportStatisticsOptions {
+    bool print = false;
+    QString required;
+};
+void addReportStatistics(QCommandLineParser& parser);
+ReportStatisticsOptions reportStatisticsOf(const QCommandLineParser& parser);
+
+// The text of --required as a required value: a number in the unit on show, or where
+// `strengthClasses` a class such as "B 20". Fails with ExitUsage for any other text.
+TRequired requiredOf(const QString& text, bool strengthClasses);
+
+// The report of every record `driver` holds, in `lang`, with or without the comment column,
+// ending with the statistics block when `statistics` asks for it. Fails with ExitBadInput when
+// there is nothing to report.
+std::unique_ptr<TReportLayout> wholeArchiveReport(IKadrel& driver, TLang lang, bool comments,
+                                                  const ReportStatisticsOptions& statistics = {});
 
 // Fails with ExitCannotWrite when one of `outputs` is one of the archive files `inputs`, so that
 // no output takes the place of an archive it was made from.

@@ -18,6 +18,7 @@ int runExport(const QStringList& arguments)
     parser.addOption({"to", "The format: csv, json, pdf, png, html or txt.", "FORMAT"});
     parser.addOption({"out", "The file to write.", "OUT"});
     parser.addOption({"comments", "Reports: the layout with the records' comments."});
+    addReportStatistics(parser);
     addLanguageAndUnit(parser);
     parseOrFail(parser, arguments, 1, -1);
     ExportOptions options;
@@ -26,6 +27,7 @@ int runExport(const QStringList& arguments)
     options.lang = languageOf(parser);
     options.unit = unitOf(parser);
     options.comments = parser.isSet("comments");
+    options.statistics = reportStatisticsOf(parser);
     if (!isExportFormat(options.format))
         throw Failure{ExitUsage, QStringLiteral("--to must be ") + exportFormatList()};
 

@@ -24,14 +24,16 @@ int runPrint(const QStringList& arguments)
     parser.addPositionalArgument("files", "Archive files.", "FILE...");
     parser.addOption({"out", "The PDF file to write.", "OUT"});
     parser.addOption({"comments", "The report layout with the records' comments."});
+    addReportStatistics(parser);
     addLanguageAndUnit(parser);
     parseOrFail(parser, arguments, 1, -1);
     const QString out = requiredValue(parser, "out");
+    const ReportStatisticsOptions statistics = reportStatisticsOf(parser);
     const TLang lang = languageOf(parser);
     const QStringList files = parser.positionalArguments();
     const IKadrelPtr driver = openArchives(files, lang, unitOf(parser));
     const std::unique_ptr<TReportLayout> report =
-        wholeArchiveReport(*driver, lang, parser.isSet("comments"));
+        wholeArchiveReport(*driver, lang, parser.isSet("comments"), statistics);
     requireNotInput({out}, files);
 
     // The printer writes its file as it goes; OUT is replaced only by the whole of it.

@@ -1,5 +1,6 @@
 // kadrel-cli stats: the statistics of archive files' records, as text or JSON.
 #include "cli/archive_json.h"
+#include "cli/archive_report.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 
@@ -72,15 +73,8 @@ int runStats(const QStringList& arguments)
     auto& model = dynamic_cast<TModelDriver&>(*driver);
     const TStatSample sample = StatSample(model, from, to);
     std::optional<TRequired> required;
-    if (parser.isSet("required")) {
-        required = ParseRequired(parser.value("required"), sample.StrengthClasses);
-        if (!required)
-            throw Failure{
-                ExitUsage,
-                sample.StrengthClasses
-                    ? QStringLiteral("--required must be a number or a class such as B 20")
-                    : QStringLiteral("--required must be a number")};
-    }
+    if (parser.isSet("required"))
+        required = requiredOf(parser.value("required"), sample.StrengthClasses);
     const TStatistics stats = ComputeStatistics(sample, required);
     if (parser.isSet("json"))
         writeOut(QString::fromUtf8(

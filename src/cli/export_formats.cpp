@@ -26,7 +26,7 @@ void exportReport(IKadrel& driver, TExportFormat format, const ExportOptions& op
                   const QStringList& inputs)
 {
     const std::unique_ptr<TReportLayout> report =
-        wholeArchiveReport(driver, options.lang, options.comments);
+        wholeArchiveReport(driver, options.lang, options.comments, options.statistics);
     requireNotInput(ExportFileNames(format, options.out, report->PageCount()), inputs);
     QString error;
     const TExportResult result = ExportReport(

@@ -2,6 +2,7 @@
 // the whole archive as PDF, PNG pages, HTML or plain text.
 #pragma once
 
+#include "cli/archive_report.h"
 #include "link/kadrel_driver.h"
 
 #include <QStringList>
@@ -18,8 +19,9 @@ struct ExportOptions {
     QString out;
     TLang lang = enUS;
     TDimensionType unit = dtMPa;
-    // Reports: the layout with the records' comments.
+    // Reports: the layout with the records' comments, and the statistics block.
     bool comments = false;
+    ReportStatisticsOptions statistics;
 };
 
 // Writes the driver's archive to `options.out`, never over one of the files in `inputs`.
