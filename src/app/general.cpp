@@ -62,6 +62,7 @@ TMainForm::TMainForm(const TStartupOptions& options, QWidget* parent)
     setMaximumSize(2560, 1440);
 
     CreateControls();
+    CreateStatisticsPane();
     CreateActions();
     CreateMenus();
     resize(InitialClientSize.expandedTo(minimumSize()));
@@ -288,6 +289,7 @@ void TMainForm::ActionCloseExecute()
     sDevSelectBox->SetItemIndex(-1);
     ShowLoading();
     ActiveDriver.reset();
+    UpdateStatistics();
     SetStatusText(Message(msgReady, Config.Lang));
     m_statusPanel1->setText(Message(msgNotConnected, Config.Lang));
 }

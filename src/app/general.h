@@ -26,6 +26,7 @@ class TDevSelectBox;
 class TMatForm;
 class TAboutBox;
 class TSettingsStore;
+class TStatisticsPane;
 struct TReportSource;
 
 // What the program was started with.
@@ -161,6 +162,9 @@ private:
     // Until the user moves the splitter, the probe table of each model gets the room it needs.
     void FitDetailPanel();
     void FitStatusBar();
+    // The statistics pane beside the record table, following its selection.
+    void CreateStatisticsPane();
+    void UpdateStatistics();
     // The records read from the instrument on show, the first one selected.
     void ShowReadRecords();
     void ShowReadSummary();
@@ -187,6 +191,7 @@ private:
     int m_commentHeight = 237;
     TMatForm* m_matForm = nullptr;
     TAboutBox* m_aboutBox = nullptr;
+    TStatisticsPane* m_statisticsPane = nullptr;
 
     TStringGrid m_basic;
     TStringGrid m_detail;

@@ -8,6 +8,7 @@
 #include "app/materials.h"
 #include "app/report_commands.h"
 #include "app/skins.h"
+#include "app/statistics_pane.h"
 #include "app/trans.h"
 
 #include <QAction>
@@ -15,7 +16,12 @@
 
 TReportSource TMainForm::ReportSource()
 {
-    return {ActiveDriver.get(), &m_basic, Config.Lang, smPrintComments->isChecked()};
+    return {ActiveDriver.get(),
+            &m_basic,
+            Config.Lang,
+            smPrintComments->isChecked(),
+            m_statisticsPane->PrintStatisticsAction()->isChecked(),
+            m_statisticsPane->RequiredFor(ActiveDriver.get())};
 }
 
 void TMainForm::ActionPrintExecute()

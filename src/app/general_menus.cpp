@@ -3,6 +3,7 @@
 #include "app/dev_select_box.h"
 #include "app/general.h"
 #include "app/icons.h"
+#include "app/statistics_pane.h"
 
 #include <QActionGroup>
 #include <QMenuBar>
@@ -136,7 +137,8 @@ void TMainForm::CreateMenus()
     m_languageMenu->setObjectName("mmLanguage");
     m_languageMenu->setIcon(KadrelIcon(TIconId::FlagRussian));
     m_languageMenu->addActions({smLangRu, smLangEn});
-    parameters->addActions({smClockAuto, smPrintComments, ActionAppearance});
+    parameters->addActions({smClockAuto, smPrintComments, m_statisticsPane->PrintStatisticsAction(),
+                            m_statisticsPane->ToggleAction(), ActionAppearance});
 
     QMenu* help = menuBar()->addMenu("Справка");
     help->setObjectName("mmHelp");

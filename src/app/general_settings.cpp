@@ -3,6 +3,7 @@
 #include "app/general.h"
 #include "app/settings_store.h"
 #include "app/skins.h"
+#include "app/statistics_pane.h"
 #include "app/trans.h"
 
 #include "models/messages.h"
@@ -54,6 +55,8 @@ void TMainForm::LoadSettings()
         Config.Dimension = settings.Dimension != 0 ? 1 : 0;
         smClockAuto->setChecked(settings.AutoClock);
         smPrintComments->setChecked(settings.PrintComments);
+        m_statisticsPane->PrintStatisticsAction()->setChecked(settings.PrintStatistics);
+        m_statisticsPane->setVisible(settings.StatisticsPane);
     } else {
         m_firstRun = true;
         Config.Lang = m_chooseLanguage() == 1 ? 1 : 0;
@@ -63,6 +66,7 @@ void TMainForm::LoadSettings()
     (Config.Lang == 0 ? smLangRu : smLangEn)->setChecked(true);
     ApplySkin(m_skin, m_skinEnable);
     ApplyLanguage(Config.Lang);
+    m_statisticsPane->ApplyLanguage(Config.Lang);
     ApplyQtLanguage(Config.Lang);
     SetStatusText(Message(msgReady, Config.Lang));
     m_statusPanel1->setText(Message(msgNotConnected, Config.Lang));
@@ -82,6 +86,8 @@ void TMainForm::SaveSettings()
     settings.Dimension = Config.Dimension;
     settings.AutoClock = smClockAuto->isChecked();
     settings.PrintComments = smPrintComments->isChecked();
+    settings.StatisticsPane = m_statisticsPane->isVisibleTo(this);
+    settings.PrintStatistics = m_statisticsPane->PrintStatisticsAction()->isChecked();
     SettingsStore().SaveConfig(settings);
 }
 

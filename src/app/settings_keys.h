@@ -13,11 +13,13 @@ inline constexpr char VertSplitter[] = "VertSplitter";
 inline constexpr char HorizSplitter[] = "HorizSplitter";
 inline constexpr char Skin[] = "Skin";
 inline constexpr char SkinEnable[] = "SkinEnable";
+inline constexpr char StatisticsPane[] = "StatisticsPane";
 
 inline constexpr char Settings[] = "Settings";
 inline constexpr char Language[] = "Language";
 inline constexpr char Dimension[] = "Dimension";
 inline constexpr char AutoClock[] = "AutoClock";
 inline constexpr char PrintComments[] = "PrintComments";
+inline constexpr char PrintStatistics[] = "PrintStatistics";
 
 } // namespace SettingsKeys
