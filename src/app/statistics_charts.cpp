@@ -7,7 +7,7 @@
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QLegendMarker>
+#include <QLegend>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -54,7 +54,7 @@ QChartView* NewView(QChart* chart, const char* name, QWidget* parent)
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing, true);
-    view->setMinimumSize(220, 180);
+    view->setMinimumSize(220, 140);
     return view;
 }
 
@@ -187,6 +187,7 @@ void TStatisticsCharts::BuildHistogram()
     m_histogram->addSeries(m_barArea);
     m_histogram->addSeries(m_histogramRequired);
     m_histogramX = new QValueAxis;
+    m_histogramX->setLabelFormat(QStringLiteral("%g"));
     m_histogramY = new QValueAxis;
     m_histogramY->setLabelFormat(QStringLiteral("%d"));
     m_histogram->addAxis(m_histogramX, Qt::AlignBottom);
@@ -203,6 +204,8 @@ void TStatisticsCharts::BuildTimeChart()
 {
     m_time = NewChart();
     m_time->legend()->setAlignment(Qt::AlignBottom);
+    // Points as points, the required value as a line.
+    m_time->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     m_counted = new QScatterSeries;
     m_counted->setMarkerSize(5);
     m_counted->setColor(CountedColor);
@@ -219,8 +222,9 @@ void TStatisticsCharts::BuildTimeChart()
         m_time->addSeries(series);
     m_timeX = new QDateTimeAxis;
     m_timeX->setFormat(QStringLiteral("dd.MM.yy"));
-    m_timeX->setTickCount(5);
+    m_timeX->setTickCount(4);
     m_timeY = new QValueAxis;
+    m_timeY->setLabelFormat(QStringLiteral("%g"));
     m_time->addAxis(m_timeX, Qt::AlignBottom);
     m_time->addAxis(m_timeY, Qt::AlignLeft);
     for (QAbstractSeries* series : m_time->series()) {
@@ -283,6 +287,8 @@ void TStatisticsCharts::Show(const TStatSample& sample, const TStatistics& stats
     }
     const auto [xLow, xHigh] = Padded(low, high, 1);
     m_histogramX->setRange(xLow, xHigh);
+    m_histogramX->setTickCount(5);
+    m_histogramX->applyNiceNumbers();
     const int top = std::max(most, 1);
     m_histogramY->setRange(0, top);
     if (top <= 5) {
@@ -346,10 +352,4 @@ void TStatisticsCharts::Show(const TStatSample& sample, const TStatistics& stats
     const auto [yLow, yHigh] = Padded(least, greatest, 1);
     m_timeY->setRange(yLow, yHigh);
     m_timeY->applyNiceNumbers();
-    // The legend names only what the chart shows.
-    const auto markers = m_time->legend()->markers();
-    for (QLegendMarker* marker : markers) {
-        const auto* series = static_cast<const QXYSeries*>(marker->series());
-        marker->setVisible(series->count() > 0);
-    }
 }

@@ -50,6 +50,9 @@ public:
     // Side by side in a wide pane, one above the other in a tall one.
     void SetOrientation(Qt::Orientation orientation);
 
+    // Wide enough for the dates of the time axis and the notes of the figures above.
+    QSize sizeHint() const override { return QSize(440, 480); }
+
     QChartView* HistogramView() const { return m_histogramView; }
     QChartView* TimeView() const { return m_timeView; }
 

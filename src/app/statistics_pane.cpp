@@ -9,9 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPainter>
-#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
@@ -118,9 +116,9 @@ TStatisticsPane::TStatisticsPane(QWidget* parent) : QDockWidget(parent)
     m_scope->setObjectName(QStringLiteral("StatisticsScope"));
     layout->addWidget(m_scope);
 
-    m_splitter = new QSplitter(Qt::Vertical, content);
-    m_splitter->setChildrenCollapsible(false);
-    m_figures = new QTableWidget(0, 3, m_splitter);
+    // The figures as tall as their rows where there is room, the charts taking the rest.
+    m_body = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_figures = new QTableWidget(0, 3, content);
     m_figures->setObjectName(QStringLiteral("StatisticsFigures"));
     m_figures->horizontalHeader()->hide();
     m_figures->verticalHeader()->hide();
@@ -131,12 +129,13 @@ TStatisticsPane::TStatisticsPane(QWidget* parent) : QDockWidget(parent)
     m_figures->setShowGrid(false);
     m_figures->verticalHeader()->setDefaultSectionSize(m_figures->fontMetrics().height() + 4);
     m_figures->horizontalHeader()->setStretchLastSection(true);
-    m_charts = new TStatisticsCharts(m_splitter);
-    m_splitter->addWidget(m_figures);
-    m_splitter->addWidget(m_charts);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    layout->addWidget(m_splitter, 1);
+    m_figures->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // Its rows set its height; the pane's width comes from the charts.
+    m_figures->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
+    m_charts = new TStatisticsCharts(content);
+    m_body->addWidget(m_figures, 0);
+    m_body->addWidget(m_charts, 1);
+    layout->addLayout(m_body, 1);
     setWidget(content);
 
     m_printStatistics = new QAction(this);
@@ -173,8 +172,7 @@ QAction* TStatisticsPane::ToggleAction() const
 void TStatisticsPane::ApplyOrientation(Qt::DockWidgetArea area)
 {
     const bool wide = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-    const Qt::Orientation orientation = wide ? Qt::Horizontal : Qt::Vertical;
-    m_splitter->setOrientation(orientation);
+    m_body->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_charts->SetOrientation(wide ? Qt::Horizontal : Qt::Vertical);
 }
 

@@ -17,7 +17,7 @@ class IKadrel;
 class QAction;
 class QLabel;
 class QLineEdit;
-class QSplitter;
+class QBoxLayout;
 class QTableView;
 class QTableWidget;
 class TModelDriver;
@@ -81,7 +81,7 @@ private:
     QLabel* m_requiredState = nullptr;
     QLabel* m_scope = nullptr;
     QTableWidget* m_figures = nullptr;
-    QSplitter* m_splitter = nullptr;
+    QBoxLayout* m_body = nullptr;
     TStatisticsCharts* m_charts = nullptr;
     QAction* m_printStatistics = nullptr;
 };
