@@ -74,18 +74,33 @@ class TLocalTimes
 public:
     std::optional<qint64> Of(const TKadrelDateTime& at)
     {
-        const QDate date(at.Year + 2000, at.Month, at.Day);
-        if (!date.isValid() || at.Hour < 0 || at.Hour > 23 || at.Minute < 0 || at.Minute > 59)
+        if (at.Hour < 0 || at.Hour > 23 || at.Minute < 0 || at.Minute > 59)
             return std::nullopt;
-        const qint64 day = date.toJulianDay();
-        auto found = m_midnights.constFind(day);
-        if (found == m_midnights.constEnd())
-            found = m_midnights.insert(day, QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch());
-        return *found + (at.Hour * 60 + at.Minute) * qint64(60000);
+        // Records of one day mostly follow one another.
+        const int day = (uint8_t(at.Year) << 16) | (uint8_t(at.Month) << 8) | uint8_t(at.Day);
+        if (!m_last || day != m_lastDay) {
+            auto found = m_midnights.constFind(day);
+            if (found == m_midnights.constEnd()) {
+                const QDate date(at.Year + 2000, at.Month, at.Day);
+                found = m_midnights.insert(
+                    day, date.isValid() ? std::optional<qint64>(
+                                              QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch())
+                                        : std::nullopt);
+            }
+            m_lastDay = day;
+            m_last = true;
+            m_lastMidnight = *found;
+        }
+        if (!m_lastMidnight)
+            return std::nullopt;
+        return *m_lastMidnight + (at.Hour * 60 + at.Minute) * qint64(60000);
     }
 
 private:
-    QHash<qint64, qint64> m_midnights;
+    QHash<int, std::optional<qint64>> m_midnights;
+    bool m_last = false;
+    int m_lastDay = 0;
+    std::optional<qint64> m_lastMidnight;
 };
 
 // An axis range holding `low` to `high`, a little wider, never empty.
@@ -242,6 +257,12 @@ void TStatisticsCharts::SetOrientation(Qt::Orientation orientation)
 
 void TStatisticsCharts::ApplyTexts(const QString& valuesTitle, TLang lang)
 {
+    // A text set anew lays the chart out anew, even when it is the same.
+    if (m_textsApplied && lang == m_textsLang && valuesTitle == m_textsTitle)
+        return;
+    m_textsApplied = true;
+    m_textsLang = lang;
+    m_textsTitle = valuesTitle;
     m_histogram->setTitle(ChartText(ctDistribution, lang));
     m_histogramX->setTitleText(valuesTitle);
     m_histogramY->setTitleText(ChartText(ctRecords, lang));

@@ -26,7 +26,8 @@ struct THistogram {
 };
 
 constexpr int MaxBins = 30;
-constexpr int MaxTimePoints = 2000;
+// About one stretch per pixel column of a chart of usual width.
+constexpr int MaxTimePoints = 600;
 
 // The bins of the finite values of `sample`: Sturges' number of them (1 + log2 n), at most
 // MaxBins; a single value, or many equal ones, gets one bin of width 1 around it.
@@ -60,6 +61,10 @@ private:
     void BuildHistogram();
     void BuildTimeChart();
     void ApplyTexts(const QString& valuesTitle, TLang lang);
+
+    bool m_textsApplied = false;
+    TLang m_textsLang = ruRU;
+    QString m_textsTitle;
 
     QChartView* m_histogramView = nullptr;
     QChartView* m_timeView = nullptr;
