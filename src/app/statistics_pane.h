@@ -10,6 +10,7 @@
 #include "models/statistics.h"
 
 #include <QDockWidget>
+#include <QPointer>
 #include <optional>
 #include <vector>
 
@@ -74,7 +75,8 @@ private:
     QString m_valuesTitle;
     // By record index: 1 for a record below the required value.
     std::vector<uint8_t> m_belowByIndex;
-    QTableView* m_markedView = nullptr;
+    // The window may take its table away before the pane.
+    QPointer<QTableView> m_markedView;
 
     QLabel* m_requiredLabel = nullptr;
     QLineEdit* m_required = nullptr;
