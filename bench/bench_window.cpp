@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChartView>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -193,6 +194,29 @@ TWindowFigures RunWindowFlows(const QString& archive, TReportRun report,
     Trigger(*window, "ActionCopyTable");
     figures.CopySeconds = Seconds(clock);
     figures.CopyChars = QGuiApplication::clipboard()->text().size();
+
+    // The statistics pane, shown on two records, then given every record at once.
+    auto* table = window->findChild<QTableView*>(QStringLiteral("BasicGrid"));
+    const QWidget* timeChart =
+        window->findChild<QChartView*>(QStringLiteral("TimeChart"))->viewport();
+    TPaintWatch chartPainted([timeChart](const QWidget* widget) { return widget == timeChart; });
+    table->selectRow(0);
+    table->selectionModel()->select(table->model()->index(1, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Trigger(*window, "smStatisticsPane");
+    if (!chartPainted.Wait()) {
+        figures.Failure = QStringLiteral("the statistics pane was not painted");
+        return figures;
+    }
+    chartPainted.Reset();
+    clock.start();
+    table->selectAll();
+    if (!chartPainted.Wait()) {
+        figures.Failure = QStringLiteral("the statistics of every record were not painted");
+        return figures;
+    }
+    figures.StatisticsSeconds = Seconds(clock);
+    Trigger(*window, "smStatisticsPane");
 
     if (report == TReportRun::None) {
         window.reset();

@@ -1,6 +1,7 @@
 // The main window's flows at full archive size, each timed from the command to the first paint
 // of what it changed: opening a file, merging its duplicates, switching units and language,
-// copying the table, and the whole-archive report's preview and PDF export.
+// copying the table, the statistics of every record, and the whole-archive report's preview and
+// PDF export.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,8 @@ struct TWindowFigures {
     double LanguageSeconds = 0;
     double CopySeconds = 0;
     qint64 CopyChars = 0;
+    // The statistics pane on show: from selecting every record to the first paint of its charts.
+    double StatisticsSeconds = 0;
     // Print: from the command to the first page painted in the preview.
     double PreviewSeconds = 0;
     int ReportPages = 0;

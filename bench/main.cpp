@@ -160,6 +160,7 @@ struct TWindowRows {
     TTableRow* Unit = nullptr;
     TTableRow* Language = nullptr;
     TTableRow* Copy = nullptr;
+    TTableRow* Statistics = nullptr;
     TTableRow* Preview = nullptr;
     TTableRow* Pdf = nullptr;
     TTableRow* Stall = nullptr;
@@ -177,6 +178,10 @@ struct TWindowRows {
                               QStringLiteral("ms"), TBetter::Lower, 300, 0);
         Copy = &table.Add(QStringLiteral("Copy table, all records"), code, QStringLiteral("ms"),
                           TBetter::Lower, 300, 0);
+        Statistics =
+            &table.Add(QStringLiteral("Statistics pane: %1 records selected, to the charts' paint")
+                           .arg(records),
+                       code, QStringLiteral("ms"), TBetter::Lower, 50, 0);
     }
 
     void AddReport(TResultTable& table, const QString& code, const QString& kind)
@@ -199,6 +204,7 @@ struct TWindowRows {
             Language->Runs.Add(figures.LanguageSeconds * 1000);
             Copy->Runs.Add(figures.CopySeconds * 1000);
             Copy->Note = QStringLiteral("%1 characters").arg(figures.CopyChars);
+            Statistics->Runs.Add(figures.StatisticsSeconds * 1000);
         }
         if (Pdf) {
             Preview->Runs.Add(figures.PreviewSeconds * 1000);

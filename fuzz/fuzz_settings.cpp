@@ -27,7 +27,8 @@ bool SameValues(const TSettings& a, const TSettings& b)
     return a.Placement == b.Placement && a.VertSplitter == b.VertSplitter &&
            a.HorizSplitter == b.HorizSplitter && a.SkinEnable == b.SkinEnable &&
            a.Language == b.Language && a.Dimension == b.Dimension && a.AutoClock == b.AutoClock &&
-           a.PrintComments == b.PrintComments && a.ReportHeader == b.ReportHeader;
+           a.PrintComments == b.PrintComments && a.ReportHeader == b.ReportHeader &&
+           a.StatisticsPane == b.StatisticsPane && a.PrintStatistics == b.PrintStatistics;
 }
 
 } // namespace

@@ -33,7 +33,8 @@ expect "./usr/share/mime/packages/kadrel-connect.xml"
 expect "./usr/lib/udev/rules.d/60-kadrel-connect.rules"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for dependency in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6svg6 libqt6sql6 libxlsxwriter4 \
+for dependency in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6svg6 libqt6charts6 libqt6sql6 \
+    libxlsxwriter4 \
     fonts-liberation2 qt6-translations-l10n libqt6sql6-sqlite; do
     if ! grep -q "\b$dependency\b" <<<"$depends"; then
         echo "check-package: $package does not depend on $dependency (Depends: $depends)" >&2

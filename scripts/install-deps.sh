@@ -7,8 +7,8 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
-    qt6-l10n-tools qt6-translations-l10n qt6-wayland libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n qt6-wayland libgl-dev
     libudev1 fonts-liberation2 poppler-utils xvfb xauth weston libbenchmark-dev
     dpkg-dev file python3 python3-openpyxl libxlsxwriter-dev
     libqt6sql6-sqlite libqt6sql6-psql postgresql

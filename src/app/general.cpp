@@ -63,6 +63,7 @@ TMainForm::TMainForm(const TStartupOptions& options, QWidget* parent)
     setMaximumSize(2560, 1440);
 
     CreateControls();
+    CreateStatisticsPane();
     CreateActions();
     CreateMenus();
     resize(InitialClientSize.expandedTo(minimumSize()));
@@ -291,6 +292,7 @@ void TMainForm::ActionCloseExecute()
     sDevSelectBox->SetItemIndex(-1);
     ShowLoading();
     ActiveDriver.reset();
+    UpdateStatistics();
     SetStatusText(Message(msgReady, Config.Lang));
     m_statusPanel1->setText(Message(msgNotConnected, Config.Lang));
 }

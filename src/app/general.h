@@ -30,6 +30,7 @@ class TAboutBox;
 class TLibraryWindow;
 class TSettingsStore;
 class TWindowLibrary;
+class TStatisticsPane;
 struct TReportSource;
 
 // What the program was started with.
@@ -181,6 +182,9 @@ private:
     // Until the user moves the splitter, the probe table of each model gets the room it needs.
     void FitDetailPanel();
     void FitStatusBar();
+    // The statistics pane beside the record table, following its selection.
+    void CreateStatisticsPane();
+    void UpdateStatistics();
     // The records read from the instrument on show, the first one selected.
     void ShowReadRecords();
     void ShowReadSummary();
@@ -231,6 +235,7 @@ private:
     // The first record of the read in progress; -1 while none runs.
     int m_readFirst = -1;
     QString m_readPort;
+    TStatisticsPane* m_statisticsPane = nullptr;
 
     TStringGrid m_basic;
     TStringGrid m_detail;

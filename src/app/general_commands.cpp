@@ -10,6 +10,7 @@
 #include "app/report_commands.h"
 #include "app/report_header_dialog.h"
 #include "app/skins.h"
+#include "app/statistics_pane.h"
 #include "app/trans.h"
 
 #include <QAction>
@@ -17,8 +18,13 @@
 
 TReportSource TMainForm::ReportSource()
 {
-    return {ActiveDriver.get(), &m_basic, Config.Lang, smPrintComments->isChecked(),
-            m_reportHeader};
+    return {ActiveDriver.get(),
+            &m_basic,
+            Config.Lang,
+            smPrintComments->isChecked(),
+            m_reportHeader,
+            m_statisticsPane->PrintStatisticsAction()->isChecked(),
+            m_statisticsPane->RequiredFor(ActiveDriver.get())};
 }
 
 void TMainForm::ActionPrintExecute()

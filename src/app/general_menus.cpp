@@ -3,6 +3,7 @@
 #include "app/dev_select_box.h"
 #include "app/general.h"
 #include "app/icons.h"
+#include "app/statistics_pane.h"
 
 #include <QActionGroup>
 #include <QMenuBar>
@@ -150,7 +151,9 @@ void TMainForm::CreateMenus()
     m_languageMenu->setObjectName("mmLanguage");
     m_languageMenu->setIcon(KadrelIcon(TIconId::FlagRussian));
     m_languageMenu->addActions({smLangRu, smLangEn});
-    parameters->addActions({smClockAuto, smPrintComments, ActionReportHeader, ActionAppearance});
+    parameters->addActions({smClockAuto, smPrintComments, m_statisticsPane->PrintStatisticsAction(),
+                            ActionReportHeader, m_statisticsPane->ToggleAction(),
+                            ActionAppearance});
     parameters->addSeparator();
     parameters->addActions({smLibraryAutoAdd, ActionLibrarySettings});
 

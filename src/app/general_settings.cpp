@@ -4,6 +4,7 @@
 #include "app/library_settings.h"
 #include "app/settings_store.h"
 #include "app/skins.h"
+#include "app/statistics_pane.h"
 #include "app/trans.h"
 #include "app/window_library.h"
 
@@ -57,6 +58,8 @@ void TMainForm::LoadSettings()
         smClockAuto->setChecked(settings.AutoClock);
         smPrintComments->setChecked(settings.PrintComments);
         m_reportHeader = settings.ReportHeader;
+        m_statisticsPane->PrintStatisticsAction()->setChecked(settings.PrintStatistics);
+        m_statisticsPane->setVisible(settings.StatisticsPane);
     } else {
         m_firstRun = true;
         Config.Lang = m_chooseLanguage() == 1 ? 1 : 0;
@@ -67,6 +70,7 @@ void TMainForm::LoadSettings()
     (Config.Lang == 0 ? smLangRu : smLangEn)->setChecked(true);
     ApplySkin(m_skin, m_skinEnable);
     ApplyLanguage(Config.Lang);
+    m_statisticsPane->ApplyLanguage(Config.Lang);
     ApplyQtLanguage(Config.Lang);
     SetStatusText(Message(msgReady, Config.Lang));
     m_statusPanel1->setText(Message(msgNotConnected, Config.Lang));
@@ -87,6 +91,8 @@ void TMainForm::SaveSettings()
     settings.AutoClock = smClockAuto->isChecked();
     settings.PrintComments = smPrintComments->isChecked();
     settings.ReportHeader = m_reportHeader;
+    settings.StatisticsPane = m_statisticsPane->isVisibleTo(this);
+    settings.PrintStatistics = m_statisticsPane->PrintStatisticsAction()->isChecked();
     SettingsStore().SaveConfig(settings);
     m_librarySettings.AutoAdd = smLibraryAutoAdd->isChecked();
     SaveLibrarySettings(SettingsStore().GetConfigFileName(), m_librarySettings);

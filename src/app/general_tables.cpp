@@ -3,6 +3,7 @@
 #include "models/comment_text.h"
 #include "app/fit_columns.h"
 #include "app/general.h"
+#include "app/statistics_pane.h"
 #include "app/string_grid_model.h"
 #include "app/window_library.h"
 
@@ -27,6 +28,7 @@ void TMainForm::UpdateBasicGrid()
     m_basicModel->refresh();
     // The selection stays where it was, as far as the new table reaches.
     SelectRows(top, bottom);
+    UpdateStatistics();
 }
 
 void TMainForm::UpdateDetailGrid(int index)
@@ -113,6 +115,7 @@ void TMainForm::ShowRecord(int row)
     FitDetailPanel();
     ShowComment(row - 1);
     lastSelectRow = row;
+    UpdateStatistics();
 }
 
 void TMainForm::FitDetailPanel()
@@ -164,6 +167,7 @@ void TMainForm::LanguageChange()
         UpdateDetailGrid(SelectionTop() - 1);
     }
     ApplyLanguage(Config.Lang);
+    m_statisticsPane->ApplyLanguage(Config.Lang);
     ApplyDialogsLanguage(Config.Lang);
     // Headers and names change length with the language.
     FitBasicGrid();

@@ -2,6 +2,7 @@
 
 #include "app/report_dataset.h"
 #include "app/report_preview.h"
+#include "app/report_statistics.h"
 #include "link/kadrel_driver.h"
 #include "link/prompts.h"
 #include "models/messages.h"
@@ -42,6 +43,9 @@ std::unique_ptr<TReportLayout> PrepareRangeReport(const TReportSource& source,
         PrepareReportHeaderBlock(source.Header, *source.Driver, source.Lang, logoError));
     if (!logoError.isEmpty())
         showStatus(logoError);
+    if (source.PrintStatistics)
+        document.SetStatistics(MakeReportStatistics(*source.Driver, range.First, range.Count,
+                                                    TLang(source.Lang), source.Required));
     return std::make_unique<TReportLayout>(std::move(document));
 }
 

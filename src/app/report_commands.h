@@ -4,6 +4,7 @@
 
 #include "app/report_header.h"
 #include "app/report_layout.h"
+#include "models/statistics.h"
 
 #include <QDateTime>
 #include <functional>
@@ -28,21 +29,16 @@ TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& promp
 TReportRange SelectedReportRange(int top, int bottom);
 
 // What a report is made from: the current driver (null when there is none), the record
-// table, the language of the texts, the option "Печатать комментарии" and the report header.
+// table, the language of the texts, the option "Печатать комментарии", the report header, and
+// the option "Печатать статистику" with the required value its block counts against.
 struct TReportSource {
-    TReportSource() = default;
-    TReportSource(IKadrel* driver, const TStringGrid* basicGrid, int lang, bool printComments,
-                  TReportHeader header = {})
-        : Driver(driver), BasicGrid(basicGrid), Lang(lang), PrintComments(printComments),
-          Header(std::move(header))
-    {
-    }
-
     IKadrel* Driver = nullptr;
     const TStringGrid* BasicGrid = nullptr;
     int Lang = 0;
     bool PrintComments = false;
     TReportHeader Header;
+    bool PrintStatistics = false;
+    std::optional<TRequired> Required = std::nullopt;
 };
 
 using TShowStatus = std::function<void(const QString&)>;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/report_header_block.h"
+#include "app/report_statistics.h"
 #include "app/report_templates.h"
 
 #include <QDateTime>
@@ -39,6 +40,9 @@ public:
     // default.
     const TReportHeaderBlock& HeaderBlock() const { return *m_headerBlock; }
     void SetHeaderBlock(TReportHeaderBlock block);
+    // The statistics block after the last row, when the report has one.
+    const std::optional<TReportStatistics>& Statistics() const { return m_statistics; }
+    void SetStatistics(std::optional<TReportStatistics> block) { m_statistics = std::move(block); }
 
 private:
     const TReportTemplate* m_template = nullptr;
@@ -49,4 +53,5 @@ private:
     std::vector<QString> m_headers;
     std::vector<QString> m_cells;
     int m_rowCount = 0;
+    std::optional<TReportStatistics> m_statistics;
 };

@@ -170,6 +170,9 @@ TExportResult WriteHtml(const TReportLayout& layout, const QString& fileName,
         << "th, td { border: 1px solid black; padding: 0.5mm 1mm; text-align: center; }\n"
         << "th { white-space: nowrap; height: 15mm; }\n"
         << "td.comment { text-align: left; }\n";
+    if (doc.Statistics())
+        out << "h2 { font-size: 9pt; margin: 5mm 0 1mm 0; }\n"
+            << "table.statistics td { text-align: left; }\n";
     const TReportHeaderBlock& block = doc.HeaderBlock();
     if (block.HasBlock())
         out << "table.header { margin-bottom: 4mm; }\n"
@@ -202,6 +205,13 @@ TExportResult WriteHtml(const TReportLayout& layout, const QString& fileName,
         }
     }
     out << "</tbody>\n</table>\n";
+    if (const auto& statistics = doc.Statistics()) {
+        out << "<h2>" << HtmlCell(statistics->Title) << "</h2>\n<table class=\"statistics\">\n";
+        for (const TStatRow& row : statistics->Rows)
+            out << "<tr><td>" << HtmlCell(row.Caption) << "</td><td>" << HtmlCell(row.Value)
+                << "</td><td>" << HtmlCell(row.Note) << "</td></tr>\n";
+        out << "</table>\n";
+    }
     if (block.Signatures)
         out << "<p class=\"signatures\">" << HtmlCell(SignatureLine(block.Lang)) << "</p>\n";
     out << "</body>\n</html>\n";
@@ -248,6 +258,10 @@ TExportResult WriteText(const TReportLayout& layout, const QString& fileName,
             file.cancelWriting();
             return TExportResult::Cancelled;
         }
+    }
+    if (const auto& statistics = doc.Statistics()) {
+        for (const QString& line : ReportStatisticsLines(*statistics))
+            out << line << eol;
     }
     if (block.Signatures)
         out << eol << SignatureLine(block.Lang) << eol;

@@ -316,6 +316,17 @@ void TReportLayout::Paginate()
                 newPage();
         }
     }
+    if (const auto& statistics = m_document.Statistics()) {
+        const double height = ReportStatisticsHeightMm(*statistics);
+        if (height > room + 1e-9 && !m_pages.back().Slices.empty()) {
+            // The block's own page has no table header.
+            m_pages.emplace_back();
+            room = bodyHeight + ReportBand::HeaderHeight;
+        }
+        m_pages.back().Statistics = true;
+        room -= height;
+    }
+    // The signatures come last, after the statistics.
     if (block.Signatures && room < ReportHeaderBand::SignatureHeight - 1e-9)
         newPage();
 }

@@ -53,6 +53,8 @@ struct TReportSlice {
 
 struct TReportPage {
     std::vector<TReportSlice> Slices;
+    // The statistics block follows the slices; a page of the block alone has no table header.
+    bool Statistics = false;
 };
 
 class TReportLayout

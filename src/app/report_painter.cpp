@@ -58,12 +58,19 @@ void TReportPainter::PaintPage(int index)
         top += ReportBand::TitleHeight + ReportBand::DateHeight + ReportBand::TitleGap;
     }
     QVector<QLineF> frames;
-    // A last page that holds only the signatures has no table to head.
-    if (index == 0 || !slices.empty())
+    const TReportPage& content = m_layout.Page(index);
+    // A page that holds only the statistics or the signatures has no table to head.
+    if (!slices.empty() || (index == 0 && !content.Statistics))
         top += DrawHeader(top, left, frames);
     for (const TReportSlice& slice : slices) {
         DrawSlice(slice, top, left, frames);
         top += slice.HeightMm;
+    }
+    if (content.Statistics && m_doc.Statistics()) {
+        DrawStatistics(*m_doc.Statistics(),
+                       content.Slices.empty() ? top : top + ReportStatisticsBand::Gap, left,
+                       frames);
+        top += ReportStatisticsHeightMm(*m_doc.Statistics());
     }
     DrawFrames(frames);
     if (block.Signatures && index == m_layout.PageCount() - 1)
@@ -155,6 +162,36 @@ void TReportPainter::DrawSlice(const TReportSlice& slice, double topMm, double l
         frames << QLineF(X(x), y0, X(x), y1);
     }
     frames << QLineF(X(leftMm), y1, X(x), y1);
+}
+
+// The block's title above its table; in the table the captions and notes at the left, the
+// values centred as the table's numbers are, every row one line.
+void TReportPainter::DrawStatistics(const TReportStatistics& block, double topMm, double leftMm,
+                                    QVector<QLineF>& frames)
+{
+    using namespace ReportStatisticsBand;
+    const double widths[] = {CaptionWidth, ValueWidth, NoteWidth};
+    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignLeft};
+    double widthMm = 0;
+    for (const double width : widths)
+        widthMm += width;
+    DrawFittedLine(QRectF(X(leftMm), Y(topMm), X(widthMm), Y(TitleHeight)), block.Title,
+                   m_headerFont, Qt::AlignLeft);
+    double y = topMm + TitleHeight;
+    frames << QLineF(X(leftMm), Y(y), X(leftMm + widthMm), Y(y));
+    for (const TStatRow& row : block.Rows) {
+        const QString texts[] = {row.Caption, row.Value, row.Note};
+        double x = leftMm;
+        frames << QLineF(X(x), Y(y), X(x), Y(y + ReportBand::RowHeight));
+        for (int col = 0; col < 3; ++col) {
+            const QRectF cell(X(x), Y(y), X(widths[col]), Y(ReportBand::RowHeight));
+            DrawFittedLine(cell, texts[col], m_dataFont, aligns[col]);
+            x += widths[col];
+            frames << QLineF(X(x), Y(y), X(x), Y(y + ReportBand::RowHeight));
+        }
+        y += ReportBand::RowHeight;
+        frames << QLineF(X(leftMm), Y(y), X(x), Y(y));
+    }
 }
 
 TMeasuredFont& TReportPainter::DataFont(double pointSize)

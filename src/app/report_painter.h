@@ -48,6 +48,8 @@ private:
     void DrawTitle(double topMm, double leftMm, double widthMm);
     double DrawHeader(double topMm, double leftMm, QVector<QLineF>& frames);
     void DrawSlice(const TReportSlice& slice, double topMm, double leftMm, QVector<QLineF>& frames);
+    void DrawStatistics(const TReportStatistics& block, double topMm, double leftMm,
+                        QVector<QLineF>& frames);
     void DrawFrames(const QVector<QLineF>& frames);
     // The data font at `pointSize`, the size of a wrapped cell.
     TMeasuredFont& DataFont(double pointSize);

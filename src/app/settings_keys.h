@@ -13,12 +13,14 @@ inline constexpr char VertSplitter[] = "VertSplitter";
 inline constexpr char HorizSplitter[] = "HorizSplitter";
 inline constexpr char Skin[] = "Skin";
 inline constexpr char SkinEnable[] = "SkinEnable";
+inline constexpr char StatisticsPane[] = "StatisticsPane";
 
 inline constexpr char Settings[] = "Settings";
 inline constexpr char Language[] = "Language";
 inline constexpr char Dimension[] = "Dimension";
 inline constexpr char AutoClock[] = "AutoClock";
 inline constexpr char PrintComments[] = "PrintComments";
+inline constexpr char PrintStatistics[] = "PrintStatistics";
 
 // The report header; kadrel-cli's --header file holds the same section.
 inline constexpr char ReportHeader[] = "ReportHeader";

@@ -243,10 +243,13 @@ bool TSettingsStore::LoadConfig(TSettings& settings) const
         settings.Skin = QString::fromUtf8(*skin);
     if (const std::optional<bool> enabled = profileBoolean(file.Value(Gui, SkinEnable)))
         settings.SkinEnable = *enabled;
+    settings.StatisticsPane = profileBoolean(file.Value(Gui, StatisticsPane)).value_or(false);
     settings.Language = profileInteger(file.Value(Settings, Language)).value_or(0);
     settings.Dimension = profileInteger(file.Value(Settings, Dimension)).value_or(0);
     settings.AutoClock = profileBoolean(file.Value(Settings, AutoClock)).value_or(false);
     settings.PrintComments = profileBoolean(file.Value(Settings, PrintComments)).value_or(false);
+    settings.PrintStatistics =
+        profileBoolean(file.Value(Settings, PrintStatistics)).value_or(false);
     settings.ReportHeader = ReadReportHeader(file);
     return true;
 }
@@ -266,10 +269,12 @@ void TSettingsStore::SaveConfig(const TSettings& settings) const
         file.SetValue(Gui, Skin, settings.Skin->toUtf8());
     if (settings.SkinEnable)
         file.SetValue(Gui, SkinEnable, booleanText(*settings.SkinEnable));
+    file.SetValue(Gui, StatisticsPane, booleanText(settings.StatisticsPane));
     file.SetValue(Settings, Language, QByteArray::number(settings.Language));
     file.SetValue(Settings, Dimension, QByteArray::number(settings.Dimension));
     file.SetValue(Settings, AutoClock, booleanText(settings.AutoClock));
     file.SetValue(Settings, PrintComments, booleanText(settings.PrintComments));
+    file.SetValue(Settings, PrintStatistics, booleanText(settings.PrintStatistics));
     // A file gets the header's section once there is a header to keep.
     if (!settings.ReportHeader.IsEmpty() || settings.ReportHeader.Signatures ||
         HasReportHeader(file))

@@ -47,12 +47,15 @@ struct TSettings {
     std::optional<int> HorizSplitter;
     std::optional<QString> Skin;
     std::optional<bool> SkinEnable;
+    // Whether the statistics pane is on show.
+    bool StatisticsPane = false;
     // As read: 0 Russian, 1 English.
     int Language = 0;
     // As read: 0 MPa, 1 kgf/cm².
     int Dimension = 0;
     bool AutoClock = false;
     bool PrintComments = false;
+    bool PrintStatistics = false;
     TReportHeader ReportHeader;
 };
 

@@ -1,8 +1,8 @@
 #include "cli/archive_json.h"
 
-#include "models/comment_text.h"
 #include "link/kadrel_base.h"
 #include "models/cell_text.h"
+#include "models/comment_text.h"
 #include "models/cp1251.h"
 #include "models/kadrel_an.h"
 #include "models/kadrel_eg.h"

@@ -23,6 +23,7 @@ int runExport(const QStringList& arguments)
     parser.addOption(
         {"separator", "CSV: the field separator, comma (default), semicolon or tab.", "SEPARATOR"});
     addHeaderOption(parser);
+    addReportStatistics(parser);
     addLanguageAndUnit(parser);
     parseOrFail(parser, arguments, 1, -1);
     ExportOptions options;
@@ -32,6 +33,7 @@ int runExport(const QStringList& arguments)
     options.unit = unitOf(parser);
     options.comments = parser.isSet("comments");
     options.header = reportHeaderOf(parser);
+    options.statistics = reportStatisticsOf(parser);
     if (!isExportFormat(options.format))
         throw Failure{ExitUsage, QStringLiteral("--to must be ") + exportFormatList()};
     if (parser.isSet("separator")) {

@@ -6,8 +6,8 @@
 #include "cli/library_options.h"
 #include "cli/statistics_output.h"
 
-#include "models/comment_text.h"
 #include "library/library_table_model.h"
+#include "models/comment_text.h"
 #include "models/driver_factory.h"
 #include "models/kadrel_model.h"
 #include "models/messages.h"

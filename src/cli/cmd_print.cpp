@@ -25,15 +25,17 @@ int runPrint(const QStringList& arguments)
     parser.addOption({"out", "The PDF file to write.", "OUT"});
     parser.addOption({"comments", "The report layout with the records' comments."});
     addHeaderOption(parser);
+    addReportStatistics(parser);
     addLanguageAndUnit(parser);
     parseOrFail(parser, arguments, 1, -1);
     const QString out = requiredValue(parser, "out");
+    const ReportStatisticsOptions statistics = reportStatisticsOf(parser);
     const TLang lang = languageOf(parser);
     const TReportHeader header = reportHeaderOf(parser);
     const QStringList files = parser.positionalArguments();
     const IKadrelPtr driver = openArchives(files, lang, unitOf(parser));
     const std::unique_ptr<TReportLayout> report =
-        wholeArchiveReport(*driver, lang, parser.isSet("comments"), header);
+        wholeArchiveReport(*driver, lang, parser.isSet("comments"), header, statistics);
     requireNotInput({out}, files);
 
     // The printer writes its file as it goes; OUT is replaced only by the whole of it.

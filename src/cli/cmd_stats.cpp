@@ -1,5 +1,6 @@
 // kadrel-cli stats: the statistics of archive files' records, as text or JSON.
 #include "cli/archive_json.h"
+#include "cli/archive_report.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/statistics_output.h"
@@ -56,13 +57,7 @@ std::optional<TRequired> requiredOption(const QCommandLineParser& parser, bool s
 {
     if (!parser.isSet("required"))
         return std::nullopt;
-    std::optional<TRequired> required = ParseRequired(parser.value("required"), strengthClasses);
-    if (!required)
-        throw Failure{ExitUsage,
-                      strengthClasses
-                          ? QStringLiteral("--required must be a number or a class such as B 20")
-                          : QStringLiteral("--required must be a number")};
-    return required;
+    return requiredOf(parser.value("required"), strengthClasses);
 }
 
 int runStats(const QStringList& arguments)

@@ -28,8 +28,8 @@ const std::map<QString, TExportFormat> ReportFormats = {
 void exportReport(IKadrel& driver, TExportFormat format, const ExportOptions& options,
                   const QStringList& inputs)
 {
-    const std::unique_ptr<TReportLayout> report =
-        wholeArchiveReport(driver, options.lang, options.comments, options.header);
+    const std::unique_ptr<TReportLayout> report = wholeArchiveReport(
+        driver, options.lang, options.comments, options.header, options.statistics);
     requireNotInput(ExportFileNames(format, options.out, report->PageCount()), inputs);
     QString error;
     const TExportResult result = ExportReport(

@@ -2,7 +2,7 @@
 // the report of the whole archive as PDF, PNG pages, HTML or plain text.
 #pragma once
 
-#include "app/report_header.h"
+#include "cli/archive_report.h"
 #include "exports/archive_csv.h"
 #include "link/kadrel_driver.h"
 
@@ -20,11 +20,12 @@ struct ExportOptions {
     QString out;
     TLang lang = enUS;
     TDimensionType unit = dtMPa;
-    // Reports: the layout with the records' comments.
+    // Reports: the layout with the records' comments, and the statistics block.
     bool comments = false;
     TCsvSeparator separator = TCsvSeparator::Comma;
     // Reports: the header above the title.
     TReportHeader header;
+    ReportStatisticsOptions statistics;
 };
 
 // Writes the driver's archive to `options.out`, never over one of the files in `inputs`.

@@ -138,6 +138,8 @@ void TestSettingsStore::writtenTextAndRoundTrip()
     written.Dimension = 1;
     written.AutoClock = true;
     written.PrintComments = false;
+    written.StatisticsPane = true;
+    written.PrintStatistics = true;
     const TSettingsStore store(m_documents->path());
     QVERIFY(!store.LoadConfig(written));
     store.SaveConfig(written);
@@ -150,11 +152,13 @@ void TestSettingsStore::writtenTextAndRoundTrip()
                                          "HorizSplitter=237\r\n"
                                          "Skin=Lucky (internal)\r\n"
                                          "SkinEnable=1\r\n"
+                                         "StatisticsPane=1\r\n"
                                          "[Settings]\r\n"
                                          "Language=1\r\n"
                                          "Dimension=1\r\n"
                                          "AutoClock=1\r\n"
-                                         "PrintComments=0\r\n");
+                                         "PrintComments=0\r\n"
+                                         "PrintStatistics=1\r\n");
 
     TSettings read;
     QVERIFY(store.LoadConfig(read));
@@ -167,6 +171,8 @@ void TestSettingsStore::writtenTextAndRoundTrip()
     QCOMPARE(read.Dimension, written.Dimension);
     QCOMPARE(read.AutoClock, written.AutoClock);
     QCOMPARE(read.PrintComments, written.PrintComments);
+    QCOMPARE(read.StatisticsPane, written.StatisticsPane);
+    QCOMPARE(read.PrintStatistics, written.PrintStatistics);
 }
 
 // Keys are found whatever their case and replaced in place; new keys join the end of their
@@ -198,12 +204,14 @@ void TestSettingsStore::keepsOtherLinesOfTheFile()
                                                 "Placement=") +
                                          QByteArray(88, '0') +
                                          "\r\n"
+                                         "StatisticsPane=0\r\n"
                                          "\r\n"
                                          "[Settings]\r\n"
                                          "Language=1\r\n"
                                          "Dimension=0\r\n"
                                          "AutoClock=0\r\n"
-                                         "PrintComments=0\r\n");
+                                         "PrintComments=0\r\n"
+                                         "PrintStatistics=0\r\n");
 }
 
 void TestSettingsStore::integers_data()

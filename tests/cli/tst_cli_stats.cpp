@@ -293,6 +293,56 @@ private slots:
                  archive.value("units").toObject().value("mean"));
     }
 
+    // With --statistics the report's text ends with the figures stats prints for the same
+    // records, after the whole table; without it the report is the table alone.
+    void reportEndsWithStatistics_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("AN, a class, Russian")
+            << "generated.kadrel1an" << QStringList{"--required", "B 15", "--lang", "ru"};
+        QTest::newRow("TL, a number, kgf/cm2")
+            << "generated.kadrel1tl" << QStringList{"--required", "12", "--unit", "kgs"};
+        QTest::newRow("FX, no required value") << "generated.kadrel1fx" << QStringList{};
+    }
+
+    void reportEndsWithStatistics()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, options);
+        const QString plain = path("plain.txt");
+        const QString withStatistics = path("statistics.txt");
+        QStringList common = options;
+        const int required = int(common.indexOf("--required"));
+        if (required >= 0)
+            common.remove(required, 2);
+
+        QCOMPARE(runCli(QStringList{"export", path(file), "--to", "txt", "--out", plain} + common)
+                     .status,
+                 0);
+        QCOMPARE(runCli(QStringList{"export", path(file), "--to", "txt", "--out", withStatistics,
+                                    "--statistics"} +
+                        options)
+                     .status,
+                 0);
+        const CliRun stats = runCli(QStringList{"stats", path(file)} + options);
+        QCOMPARE(stats.status, 0);
+
+        const auto lines = [](const QString& name) {
+            QString text = QString::fromUtf8(readBytes(name));
+            text.remove(QChar(0xFEFF));
+            QStringList split = text.split(QStringLiteral("\r\n"));
+            split.removeAt(1); // the second the report was made
+            return split;
+        };
+        QStringList expected = lines(plain);
+        QCOMPARE(expected.takeLast(), QString());
+        const bool english = !options.contains("ru");
+        expected << QString() << (english ? "Statistics" : "Статистика");
+        expected << stats.outText().split(u'\n');
+        QCOMPARE(lines(withStatistics), expected);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -312,6 +362,34 @@ private slots:
         QTest::newRow("a class for a model without classes")
             << QStringList{"@known.kadrel1tl", "--required", "B 20"} << 1;
         QTest::newRow("a missing file") << QStringList{"@absent.kadrel1an"} << 2;
+    }
+
+    void reportFailures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("a required value without the statistics")
+            << QStringList{"--required", "B 20"};
+        QTest::newRow("a required text") << QStringList{"--statistics", "--required", "high"};
+        QTest::newRow("a class the table lacks")
+            << QStringList{"--statistics", "--required", "B 21"};
+    }
+
+    // Nothing is written.
+    void reportFailures()
+    {
+        QFETCH(QStringList, arguments);
+        const QString out = path("refused.pdf");
+        for (const QString command : {"export", "print"}) {
+            QStringList call{command, path("known.kadrel1an"), "--out", out};
+            if (command == QLatin1String("export"))
+                call << "--to"
+                     << "pdf";
+            const CliRun run = runCli(call + arguments);
+            QVERIFY(run.finished);
+            QCOMPARE(run.status, 1);
+            QCOMPARE(run.errLines().size(), 1);
+            QVERIFY(!QFileInfo::exists(out));
+        }
     }
 
     void failures()
