@@ -1,6 +1,6 @@
 #include "app/library_window.h"
 
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 #include "library/library_error.h"
 #include "library/library_table_model.h"
 #include "models/model_table.h"

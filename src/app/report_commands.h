@@ -32,6 +32,16 @@ TReportRange SelectedReportRange(int top, int bottom);
 // table, the language of the texts, the option "Печатать комментарии", the report header, and
 // the option "Печатать статистику" with the required value its block counts against.
 struct TReportSource {
+    TReportSource() = default;
+    TReportSource(IKadrel* driver, const TStringGrid* basicGrid, int lang, bool printComments,
+                  TReportHeader header = {}, bool printStatistics = false,
+                  std::optional<TRequired> required = std::nullopt)
+        : Driver(driver), BasicGrid(basicGrid), Lang(lang), PrintComments(printComments),
+          Header(std::move(header)), PrintStatistics(printStatistics),
+          Required(std::move(required))
+    {
+    }
+
     IKadrel* Driver = nullptr;
     const TStringGrid* BasicGrid = nullptr;
     int Lang = 0;

@@ -4,7 +4,7 @@
 // matches on show.
 #include "window_fixture.h"
 
-#include "app/comment_text.h"
+#include "models/comment_text.h"
 #include "app/library_settings_dialog.h"
 #include "app/library_window.h"
 #include "app/trans.h"
