@@ -6,6 +6,7 @@
 #include "app/lang_form.h"
 #include "app/materials.h"
 #include "app/qt_prompts.h"
+#include "app/statistics_pane.h"
 #include "app/string_grid_model.h"
 #include "app/window_library.h"
 #include "link/kadrel_error.h"
@@ -81,6 +82,10 @@ TMainForm::~TMainForm()
     // The entries of the instrument list go with the window; the driver lives on until the
     // program ends.
     m_discovery.reset();
+    // The base class hides the pane and may change the selection while it closes the window,
+    // when this object is no longer a main window that could answer.
+    disconnect(m_statisticsPane, nullptr, this, nullptr);
+    disconnect(BasicGrid->selectionModel(), nullptr, this, nullptr);
     // The cells are members and go before the base class hides the views of a window still
     // on show; the views must not read them then.
     m_basicModel->setGrid(nullptr);
