@@ -249,11 +249,14 @@ TLibrarySummary TLibrary::Summarize(const TLibraryFilter& filter)
 {
     const TSqlCondition where = FilterCondition(filter);
     const QString matches = MatchJoins + QStringLiteral(" WHERE ") + where.Sql;
-    QSqlQuery figures = m_db->Run(QStringLiteral("SELECT COUNT(*), COUNT(r.main_value),"
-                                                 " AVG(r.main_value), MIN(r.main_value),"
-                                                 " MAX(r.main_value)") +
-                                      matches,
-                                  where.Values);
+    // PostgreSQL's own spread of doubles is updated value by value (Youngs and Cramer), so it
+    // loses nothing to cancellation in the one pass; SQLite has none.
+    const bool spreadInSql = m_db->Engine() == TLibraryEngine::Postgres;
+    QSqlQuery figures = m_db->Run(
+        QStringLiteral("SELECT COUNT(*), COUNT(r.main_value), AVG(r.main_value),"
+                       " MIN(r.main_value), MAX(r.main_value)") +
+            (spreadInSql ? QStringLiteral(", STDDEV_SAMP(r.main_value)") : QString()) + matches,
+        where.Values);
     TLibrarySummary summary;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     if (!figures.next())
@@ -265,7 +268,9 @@ TLibrarySummary TLibrary::Summarize(const TLibraryFilter& filter)
     summary.Min = values > 0 ? figures.value(3).toDouble() : nan;
     summary.Max = values > 0 ? figures.value(4).toDouble() : nan;
     summary.StdDev = nan;
-    if (values > 1) {
+    if (values > 1 && spreadInSql) {
+        summary.StdDev = figures.value(5).toDouble();
+    } else if (values > 1) {
         // The deviations from the mean, summed in a second pass, lose nothing to cancellation.
         QVariantList bound = {summary.Mean, summary.Mean};
         bound << where.Values;

@@ -255,9 +255,12 @@ void refreshStatistics(TLibraryDatabase& db)
     if (records <= FewRecords || records <= 2 * analyzedRows(db))
         return;
     // On PostgreSQL a vacuum also marks the pages all visible, so the figures of matches come
-    // from the index alone.
-    db.Exec(db.Engine() == TLibraryEngine::Postgres ? QStringLiteral("VACUUM ANALYZE records")
-                                                    : QStringLiteral("ANALYZE records"));
+    // from the index alone. The small tables are analyzed too: they stay below the server's
+    // own threshold, and without their statistics it guesses a name search finds a handful of
+    // records and sorts all of half a million matches, each joined in full, for the first page.
+    db.Exec(db.Engine() == TLibraryEngine::Postgres
+                ? QStringLiteral("VACUUM ANALYZE records, names, instruments, imports")
+                : QStringLiteral("ANALYZE records"));
 }
 
 } // namespace
