@@ -4,7 +4,6 @@
 // matches on show.
 #include "window_fixture.h"
 
-#include "models/comment_text.h"
 #include "app/library_settings_dialog.h"
 #include "app/library_window.h"
 #include "app/trans.h"
@@ -13,6 +12,7 @@
 #include "library/library_error.h"
 #include "library/library_table_model.h"
 #include "library/pg_server.h"
+#include "models/comment_text.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -303,6 +303,48 @@ private slots:
         QVERIFY2(ini.contains("Engine=postgres") && ini.contains("Database=" + database.toUtf8()),
                  ini.constData());
         QVERIFY(!ini.toLower().contains("password"));
+    }
+
+    // A server that wants a password: it is asked for, a wrong one is not kept, and the one
+    // that connects is kept for the run only.
+    void serverAsksForPassword()
+    {
+        TPgServer server;
+        if (!server.Start())
+            QSKIP(qPrintable("no PostgreSQL server: " + server.Error()));
+        const QString database = server.CreatePasswordDatabase("lab_operator", "s3cret");
+        QVERIFY2(!database.isEmpty(), qPrintable(server.Error()));
+        TLibrarySettings settings;
+        settings.Engine = TLibraryEngine::Postgres;
+        settings.Host =
+            server.ConnInfo(database).section(QStringLiteral("host="), 1).section(u' ', 0, 0);
+        settings.Port = TPgServer::Port;
+        settings.Database = database;
+        settings.User = QStringLiteral("lab_operator");
+        TScriptedPrompts prompts;
+        QString password;
+
+        prompts.Passwords = {QStringLiteral("wrong")};
+        QVERIFY_THROWS_EXCEPTION(TLibraryError,
+                                 ConnectLibrary(settings, QString(), password, prompts, 1));
+        QCOMPARE(prompts.PasswordQuestions.size(), 1);
+        QVERIFY(prompts.PasswordQuestions[0].contains("lab_operator"));
+        QVERIFY(password.isEmpty());
+
+        prompts.Passwords = {};
+        QVERIFY_THROWS_EXCEPTION(TLibraryError,
+                                 ConnectLibrary(settings, QString(), password, prompts, 1));
+        QVERIFY(password.isEmpty());
+
+        prompts.Passwords = {QStringLiteral("s3cret")};
+        const std::unique_ptr<TLibrary> library =
+            ConnectLibrary(settings, QString(), password, prompts, 1);
+        QCOMPARE(library->Count(TLibraryFilter()), 0);
+        QCOMPARE(password, QStringLiteral("s3cret"));
+        // Kept for the run: the next connection asks nothing.
+        const int asked = int(prompts.PasswordQuestions.size());
+        QVERIFY(ConnectLibrary(settings, QString(), password, prompts, 1));
+        QCOMPARE(int(prompts.PasswordQuestions.size()), asked);
     }
 
     // The Library window: its filters find what was added, and Open puts the matches of one

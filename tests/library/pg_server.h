@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -114,6 +115,45 @@ public:
                 m_error = db.lastError().text();
         }
         QSqlDatabase::removeDatabase(connection);
+        return made ? name : QString();
+    }
+
+    // A new empty database owned by `role`, who must give `password` to connect over the
+    // server's socket; empty when it cannot be made. Role and password are the test's own
+    // plain words, so they are written into the SQL as they are.
+    QString CreatePasswordDatabase(const QString& role, const QString& password)
+    {
+        const QString name = CreateDatabase();
+        if (name.isEmpty())
+            return {};
+        QFile rules(dataFolder() + "/pg_hba.conf");
+        if (!rules.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray trusted = rules.readAll();
+        rules.close();
+        if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        rules.write("local all " + role.toUtf8() + " scram-sha-256\n" + trusted);
+        rules.close();
+        const QString connection = "pg-admin-role-" + name;
+        bool made = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
+            db.setConnectOptions(ConnInfo("postgres"));
+            if (db.open()) {
+                QSqlQuery query(db);
+                made = query.exec("CREATE ROLE " + role + " LOGIN PASSWORD '" + password + "'") &&
+                       query.exec("ALTER DATABASE " + name + " OWNER TO " + role) &&
+                       query.exec("SELECT pg_reload_conf()");
+                if (!made)
+                    m_error = query.lastError().text();
+            } else {
+                m_error = db.lastError().text();
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+        // The server reads its rules again a moment after it is asked to.
+        QThread::msleep(500);
         return made ? name : QString();
     }
 
