@@ -39,17 +39,6 @@ QString Read(const TProfileFile& file, const char* key)
     return value ? ProfileTextValue(*value) : QString();
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 bool TReportHeader::IsEmpty() const
@@ -211,9 +200,9 @@ QString ProfileTextValue(const QByteArray& value)
         if (next == '\\' || next == 'r' || next == 'n' || next == 't') {
             bytes += next == '\\' ? '\\' : next == 'r' ? '\r' : next == 'n' ? '\n' : '\t';
             ++i;
-        } else if (next == 'x' && i + 3 < value.size() && HexValue(value[i + 2]) >= 0 &&
-                   HexValue(value[i + 3]) >= 0) {
-            bytes += char(HexValue(value[i + 2]) * 16 + HexValue(value[i + 3]));
+        } else if (next == 'x' && i + 3 < value.size() && HexDigitValue(value[i + 2]) >= 0 &&
+                   HexDigitValue(value[i + 3]) >= 0) {
+            bytes += char(HexDigitValue(value[i + 2]) * 16 + HexDigitValue(value[i + 3]));
             i += 3;
         } else {
             bytes += c;

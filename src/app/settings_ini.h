@@ -7,6 +7,9 @@
 #include <QString>
 #include <optional>
 
+// The value of a hexadecimal digit of the settings file's texts, -1 for any other character.
+int HexDigitValue(char c);
+
 class TProfileFile
 {
 public:

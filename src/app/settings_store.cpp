@@ -38,23 +38,12 @@ void setField(TPlacementRecord& record, TPlacementField index, int32_t value)
     qToLittleEndian(value, record.data() + 4 * index);
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Takes over the bytes of the leading pairs of hexadecimal digits; the rest keeps its content.
 void readPlacementHex(const QByteArray& hex, TPlacementRecord& record)
 {
     for (int i = 0; i < PlacementSize && 2 * i + 1 < hex.size(); ++i) {
-        const int high = hexDigit(hex[2 * i]);
-        const int low = hexDigit(hex[2 * i + 1]);
+        const int high = HexDigitValue(hex[2 * i]);
+        const int low = HexDigitValue(hex[2 * i + 1]);
         if (high < 0 || low < 0)
             return;
         record[size_t(i)] = uint8_t(high * 16 + low);
@@ -77,7 +66,7 @@ std::optional<int> profileInteger(const std::optional<QByteArray>& value)
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         uint32_t result = 0;
         for (qsizetype i = 2; i < text.size(); ++i) {
-            const int digit = hexDigit(text[i]);
+            const int digit = HexDigitValue(text[i]);
             if (digit < 0 || result > 0x0FFFFFFF)
                 return std::nullopt;
             result = result * 16 + uint32_t(digit);

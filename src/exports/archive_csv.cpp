@@ -74,14 +74,8 @@ TCsvSeparator CsvSeparatorOf(const QLocale& locale)
                                                        : TCsvSeparator::Comma;
 }
 
-QByteArray ArchiveCsv(IKadrel& driver, TLang lang, TCsvSeparator separator)
+QStringList RecordRowHeader(const TStringGrid& basic, const TStringGrid& probes, TLang lang)
 {
-    const QChar split = SeparatorChar(separator);
-    TStringGrid basic;
-    driver.UpdateBasicGrid(basic);
-    TStringGrid probes;
-    driver.UpdateDetailGrid(probes, 0);
-
     QStringList header;
     for (int c = 0; c < basic.ColCount(); ++c)
         header << basic.Cell(c, 0);
@@ -90,6 +84,18 @@ QByteArray ArchiveCsv(IKadrel& driver, TLang lang, TCsvSeparator separator)
         for (int c = 0; c < probes.ColCount(); ++c)
             header << probes.Cell(c, 0) + u'(' + QString::number(probe) + u')';
     }
+    return header;
+}
+
+QByteArray ArchiveCsv(IKadrel& driver, TLang lang, TCsvSeparator separator)
+{
+    const QChar split = SeparatorChar(separator);
+    TStringGrid basic;
+    driver.UpdateBasicGrid(basic);
+    TStringGrid probes;
+    driver.UpdateDetailGrid(probes, 0);
+
+    const QStringList header = RecordRowHeader(basic, probes, lang);
     const int width = int(header.size());
 
     QString text = CsvRow(header, width, split);

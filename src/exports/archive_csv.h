@@ -6,7 +6,10 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QStringList>
 #include <optional>
+
+class TStringGrid;
 
 enum class TCsvSeparator { Comma, Semicolon, Tab };
 
@@ -17,6 +20,10 @@ std::optional<TCsvSeparator> CsvSeparatorNamed(const QString& name);
 // What a spreadsheet of `locale` splits fields at when it opens a CSV file: the semicolon
 // where numbers are written with a decimal comma, the comma elsewhere.
 TCsvSeparator CsvSeparatorOf(const QLocale& locale);
+
+// The header of a row per record: the record table's columns, the comment, and the probe
+// table's columns of every probe with its number, "F, kN(1)".
+QStringList RecordRowHeader(const TStringGrid& basic, const TStringGrid& probes, TLang lang);
 
 // UTF-8 with a byte-order mark and CR LF line ends; every row has the header's width. A field
 // holding the separator, a quote or a line break is quoted, inner quotes doubled. The comment

@@ -1,5 +1,7 @@
 #include "exports/archive_workbook.h"
 
+#include "exports/archive_csv.h"
+
 #include "exports/workbook_cells.h"
 #include "exports/workbook_texts.h"
 #include "link/kadrel_error.h"
@@ -259,15 +261,7 @@ void WriteRecords(TSheet& sheet, TModelDriver& driver, TLang lang)
     TStringGrid probes;
     driver.UpdateDetailGrid(probes, 0);
 
-    QStringList header;
-    for (int c = 0; c < basic.ColCount(); ++c)
-        header << basic.Cell(c, 0);
-    header << Message(msgComment, lang);
-    for (int probe = 1; probe <= MaxProbes; ++probe) {
-        for (int c = 0; c < probes.ColCount(); ++c)
-            header << probes.Cell(c, 0) + u'(' + QString::number(probe) + u')';
-    }
-    sheet.Header(header);
+    sheet.Header(RecordRowHeader(basic, probes, lang));
 
     const int commentCol = basic.ColCount();
     for (int record = 0; record < driver.RecCount(); ++record) {
