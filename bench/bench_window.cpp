@@ -3,9 +3,9 @@
 #include "app/general.h"
 #include "app/report_page_view.h"
 #include "app/report_preview.h"
+#include "document/prompts.h"
 #include "link/kadrel_driver.h"
 #include "link/kadrel_error.h"
-#include "link/prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,11 +141,10 @@ TWindowFigures RunWindowFlows(const QString& archive, TReportRun report,
     options.prompts = prompts;
     options.documentsFolder = documents;
     options.chooseLanguage = [] {
-        return 1;
+        return enUS;
     };
 
-    // Each run starts as the program does: no driver, a new window.
-    ActiveDriver.reset();
+    // Each run starts as the program does: a new window.
     auto window = std::make_unique<TMainForm>(options);
     window->LoadSettings();
     window->show();
@@ -220,7 +219,6 @@ TWindowFigures RunWindowFlows(const QString& archive, TReportRun report,
 
     if (report == TReportRun::None) {
         window.reset();
-        ActiveDriver.reset();
         figures.Ok = true;
         return figures;
     }
@@ -257,7 +255,6 @@ TWindowFigures RunWindowFlows(const QString& archive, TReportRun report,
     }
     preview->close();
     window.reset();
-    ActiveDriver.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     figures.Ok = true;
     return figures;

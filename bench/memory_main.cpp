@@ -2,9 +2,9 @@
 // or with nothing loaded; prints the process's peak and current resident memory in kB.
 #include "app/general.h"
 #include "bench/bench_support.h"
+#include "document/prompts.h"
 #include "link/kadrel_driver.h"
 #include "link/kadrel_error.h"
-#include "link/prompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     options.prompts = std::make_shared<TSilentPrompts>();
     options.documentsFolder = documents.path();
     options.chooseLanguage = [] {
-        return 1;
+        return enUS;
     };
     {
         TMainForm window(options);
@@ -73,6 +73,5 @@ int main(int argc, char* argv[])
                     kadrel::bench::ProcStatusKb(QStringLiteral("VmRSS")),
                     window.BasicGridCells().RowCount() - 1);
     }
-    ActiveDriver.reset();
     return 0;
 }

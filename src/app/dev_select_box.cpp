@@ -17,24 +17,47 @@ TKadrelPortAssoc TDevSelectBox::Assoc(int index) const
     return itemData(index).value<TKadrelPortAssoc>();
 }
 
-void TDevSelectBox::Add(const QString& text, const TKadrelPortAssoc& assoc)
+void TDevSelectBox::Add(const TKadrelPortAssoc& instrument)
 {
     const QSignalBlocker blocker(this);
     const int selected = currentIndex();
-    addItem(text, QVariant::fromValue(assoc));
+    addItem(instrument.Name, QVariant::fromValue(instrument));
     setCurrentIndex(selected);
 }
 
-void TDevSelectBox::Remove(int index)
+void TDevSelectBox::RemovePort(const QString& port)
+{
+    const int index = IndexOfPort(port);
+    if (index < 0)
+        return;
+    const QSignalBlocker blocker(this);
+    const int selected = currentIndex();
+    removeItem(index);
+    if (selected == index)
+        setCurrentIndex(-1);
+    else
+        setCurrentIndex(selected > index ? selected - 1 : selected);
+}
+
+void TDevSelectBox::Clear()
 {
     const QSignalBlocker blocker(this);
-    removeItem(index);
+    clear();
 }
 
 void TDevSelectBox::SetItemIndex(int index)
 {
     const QSignalBlocker blocker(this);
     setCurrentIndex(index);
+}
+
+int TDevSelectBox::IndexOfPort(const QString& port) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (Assoc(i).Port == port)
+            return i;
+    }
+    return -1;
 }
 
 bool TDevSelectBox::DroppedDown() const

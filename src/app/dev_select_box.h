@@ -2,11 +2,11 @@
 // instrument's port, name and type. Only the user's choice reports a change.
 #pragma once
 
-#include "link/discovery_host.h"
+#include "app/instrument_chooser.h"
 
 #include <QComboBox>
 
-class TDevSelectBox : public QComboBox, public IDevSelectBox
+class TDevSelectBox : public QComboBox, public IInstrumentList
 {
     Q_OBJECT
 public:
@@ -14,12 +14,12 @@ public:
 
     int Count() const override { return count(); }
     TKadrelPortAssoc Assoc(int index) const override;
-    void Add(const QString& text, const TKadrelPortAssoc& assoc) override;
-    void Remove(int index) override;
+    void Add(const TKadrelPortAssoc& instrument) override;
+    void RemovePort(const QString& port) override;
+    void Clear() override;
     int ItemIndex() const override { return currentIndex(); }
     void SetItemIndex(int index) override;
-    QString Text() const override { return currentText(); }
-    void ClearText() override { SetItemIndex(-1); }
+    int IndexOfPort(const QString& port) const override;
     bool DroppedDown() const override;
     void DropDown() override { showPopup(); }
 

@@ -1,53 +1,40 @@
 #include "app/general.h"
 
 #include "app/about.h"
+#include "app/appearance_dialog.h"
 #include "app/dev_select_box.h"
-#include "app/fit_columns.h"
+#include "app/export_commands.h"
+#include "app/help.h"
+#include "app/icons.h"
+#include "app/instrument_chooser.h"
 #include "app/lang_form.h"
+#include "app/main_library.h"
+#include "app/main_status_bar.h"
 #include "app/materials.h"
 #include "app/qt_prompts.h"
+#include "app/record_tables_view.h"
+#include "app/report_commands.h"
+#include "app/report_header_dialog.h"
+#include "app/skins.h"
 #include "app/statistics_pane.h"
-#include "app/string_grid_model.h"
+#include "app/trans.h"
 #include "app/window_library.h"
+#include "document/archive_session.h"
+#include "link/discovery.h"
 #include "link/kadrel_error.h"
 #include "models/driver_factory.h"
+#include "models/kadrel_model.h"
 #include "models/messages.h"
 
+#include <QAction>
 #include <QCloseEvent>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QSplitter>
-#include <QStatusBar>
+#include <QMenu>
 #include <QTableView>
-#include <QTimer>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace
 {
 
 const QSize InitialClientSize(923, 541);
-constexpr int StatusPanel1Width = 150;
-
-QTableView* makeGrid(const char* name, StringGridModel* model, QWidget* parent)
-{
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setWordWrap(false);
-    grid->setTabKeyNavigation(false);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    return grid;
-}
 
 } // namespace
 
@@ -55,7 +42,8 @@ TMainForm::TMainForm(const TStartupOptions& options, QWidget* parent)
     : QMainWindow(parent),
       m_prompts(options.prompts ? options.prompts : std::make_shared<QtPrompts>()),
       m_documentsFolder(options.documentsFolder),
-      m_chooseLanguage(options.chooseLanguage ? options.chooseLanguage : &TLanguageForm::Choose),
+      m_chooseLanguage(options.chooseLanguage ? options.chooseLanguage
+                                              : [] { return TLang(TLanguageForm::Choose()); }),
       m_pendingFiles(options.files)
 {
     setObjectName("MainForm");
@@ -63,102 +51,54 @@ TMainForm::TMainForm(const TStartupOptions& options, QWidget* parent)
     setMinimumSize(800, 600);
     setMaximumSize(2560, 1440);
 
-    CreateControls();
-    CreateStatisticsPane();
+    m_session = new TArchiveSession(*m_prompts, &CreateModelDriver, this);
+    m_discovery = new TPortDiscovery(this);
+    m_discovery->SetExtraPorts(options.ports);
+    m_tables = new TRecordTablesView(*m_session, this);
+    setCentralWidget(m_tables);
+    m_devSelectBox = new TDevSelectBox(this);
+    m_chooser = new TInstrumentChooser(*m_discovery, *m_session, *m_devSelectBox, this);
+    connect(m_devSelectBox, &TDevSelectBox::chosen, this,
+            [this] { RunCommand([this] { m_chooser->UserChose(); }); });
+    m_statusBar = new TMainStatusBar(*m_session, this);
+    setStatusBar(m_statusBar);
+
+    m_statisticsPane = new TStatisticsPane(this);
+    addDockWidget(Qt::RightDockWidgetArea, m_statisticsPane);
+    m_statisticsPane->hide();
+    m_statisticsPane->MarkRowsIn(m_tables->BasicGrid());
+    connect(m_statisticsPane, &TStatisticsPane::refreshWanted, this, &TMainForm::UpdateStatistics);
+    connect(m_tables, &TRecordTablesView::selectionChanged, this, &TMainForm::UpdateStatistics);
+    // The pane takes its width from the record table, whose columns fit what is left.
+    connect(m_statisticsPane, &QDockWidget::visibilityChanged, m_tables,
+            &TRecordTablesView::FitTables);
+
     CreateActions();
     CreateMenus();
     resize(InitialClientSize.expandedTo(minimumSize()));
 
     m_matForm = new TMatForm(*m_prompts, this);
     m_aboutBox = new TAboutBox(this);
-    m_library = new TWindowLibrary(this);
-    connect(m_library, &TWindowLibrary::failed, this, &TMainForm::ShowLibraryFailure);
-    m_discovery = std::make_unique<TPortDiscovery>(*this, &CreateModelDriver, this);
-    m_discovery->SetExtraPorts(options.ports);
+    m_exports = std::make_unique<TExportCommands>(*m_session, *m_prompts, m_reportHeader);
+    m_library = new TMainLibrary(*m_session, *m_prompts, *Action("smLibraryAutoAdd"), *this,
+                                 [this](int model, const QByteArray& archive) {
+                                     return ShowLibraryArchive(model, archive);
+                                 });
+    connect(m_library, &TMainLibrary::failed, this, [this](const QString& reason) {
+        m_statusBar->AppendNote(LibraryNotUpdatedNote(reason, m_session->Language()));
+    });
+    connect(m_session, &TArchiveSession::namesRead, this, &TMainForm::ShowNames);
+    connect(m_session, &TArchiveSession::archiveShown, this, &TMainForm::archiveShown);
 }
 
 TMainForm::~TMainForm()
 {
-    // The entries of the instrument list go with the window; the driver lives on until the
-    // program ends.
-    m_discovery.reset();
-    // The base class hides the pane and may change the selection while it closes the window,
-    // when this object is no longer a main window that could answer.
+    // The base class hides the pane and the tables while it closes the window, when this
+    // object is no longer a main window that could answer.
     disconnect(m_statisticsPane, nullptr, this, nullptr);
-    disconnect(BasicGrid->selectionModel(), nullptr, this, nullptr);
-    // The cells are members and go before the base class hides the views of a window still
-    // on show; the views must not read them then.
-    m_basicModel->setGrid(nullptr);
-    m_detailModel->setGrid(nullptr);
-}
-
-void TMainForm::CreateControls()
-{
-    m_basicModel = new StringGridModel(this);
-    m_detailModel = new StringGridModel(this);
-    m_basicModel->setGrid(&m_basic);
-    m_detailModel->setGrid(&m_detail);
-
-    DetailSplitter = new QSplitter(Qt::Horizontal, this);
-    DetailSplitter->setObjectName("DetailSplitter");
-    DetailSplitter->setChildrenCollapsible(false);
-    BasicGrid = makeGrid("BasicGrid", m_basicModel, DetailSplitter);
-    BasicGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-
-    DetailPanel = new QWidget(DetailSplitter);
-    DetailPanel->setObjectName("DetailPanel");
-    auto* panelLayout = new QVBoxLayout(DetailPanel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    CommentSplitter = new QSplitter(Qt::Vertical, DetailPanel);
-    CommentSplitter->setObjectName("CommentSplitter");
-    CommentSplitter->setChildrenCollapsible(false);
-    DetailGrid = makeGrid("DetailGrid", m_detailModel, CommentSplitter);
-    DetailGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    CommentMemo = new QPlainTextEdit(CommentSplitter);
-    CommentMemo->setObjectName("CommentMemo");
-    CommentMemo->installEventFilter(this);
-    panelLayout->addWidget(CommentSplitter);
-
-    DetailSplitter->addWidget(BasicGrid);
-    DetailSplitter->addWidget(DetailPanel);
-    DetailSplitter->setStretchFactor(0, 1);
-    DetailSplitter->setStretchFactor(1, 0);
-    connect(DetailSplitter, &QSplitter::splitterMoved, this, [this] {
-        m_detailWidth = DetailPanel->width();
-        m_detailWidthChosen = true;
-        FitBasicGrid();
-        FitDetailGrid();
-    });
-    connect(CommentSplitter, &QSplitter::splitterMoved, this,
-            [this] { m_commentHeight = CommentMemo->height(); });
-    setCentralWidget(DetailSplitter);
-
-    sDevSelectBox = new TDevSelectBox(this);
-    connect(sDevSelectBox, &TDevSelectBox::chosen, this,
-            [this] { RunCommand([this] { m_discovery->sDevSelectBoxChange(); }); });
-
-    auto* status = new QStatusBar(this);
-    status->setObjectName("MainStatusBar");
-    status->setSizeGripEnabled(true);
-    m_statusPanel0 = new QLabel(status);
-    m_statusPanel0->setObjectName("StatusPanel0");
-    ProgressBarLoad = new QProgressBar(status);
-    ProgressBarLoad->setObjectName("ProgressBarLoad");
-    ProgressBarLoad->setTextVisible(false);
-    m_statusPanel1 = new QLabel(status);
-    m_statusPanel1->setObjectName("StatusPanel1");
-    m_statusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_statusPanel1->setFixedWidth(StatusPanel1Width);
-    status->addWidget(m_statusPanel0);
-    status->addWidget(ProgressBarLoad, 1);
-    status->addPermanentWidget(m_statusPanel1);
-    setStatusBar(status);
-
-    connect(BasicGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    BasicGridSelectCell(current.row() + 1);
-            });
+    disconnect(m_tables, nullptr, this, nullptr);
+    // No instrument is reported to a window that is going.
+    disconnect(m_discovery, nullptr, nullptr, nullptr);
 }
 
 void TMainForm::Start()
@@ -168,39 +108,21 @@ void TMainForm::Start()
     m_started = true;
     if (!m_pendingFiles.isEmpty()) {
         const QString file = m_pendingFiles.first();
-        Guarded([&] {
-            if (OpenArchiveFile(file))
-                m_fileName = file;
-        });
+        Guarded([&] { m_session->OpenFile(file); });
     }
+    m_discovery->SetLanguage(m_session->Language());
     m_discovery->StartMonitoring();
-    m_discovery->ScanPorts();
+    m_chooser->Scan();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (!ReleaseArchive()) {
+    if (!m_session->ReleaseArchive()) {
         event->ignore();
         return;
     }
     Guarded([this] { SaveSettings(); });
     event->accept();
-}
-
-void TMainForm::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    FitBasicGrid();
-    FitStatusBar();
-}
-
-void TMainForm::FitStatusBar()
-{
-    // The left panel takes half the bar; while no progress is shown its text may use the
-    // free room up to the right panel, so long summaries are not cut off.
-    const int half = statusBar()->width() / 2;
-    m_statusPanel0->setMinimumWidth(half);
-    m_statusPanel0->setMaximumWidth(ProgressBarLoad->isVisible() ? half : QWIDGETSIZE_MAX);
 }
 
 void TMainForm::Guarded(const std::function<void()>& command)
@@ -215,89 +137,152 @@ void TMainForm::Guarded(const std::function<void()>& command)
 void TMainForm::RunCommand(const std::function<void()>& command)
 {
     Guarded([&] {
-        StoreComment();
+        m_session->CollectEdits();
         command();
     });
 }
 
-void TMainForm::SetStatusText(const QString& text)
-{
-    m_statusPanel0->setText(text);
-}
-
 QString TMainForm::StatusText(int panel) const
 {
-    return panel == 0 ? m_statusPanel0->text() : m_statusPanel1->text();
+    return m_statusBar->Text(panel);
 }
 
-IDevSelectBox& TMainForm::DevSelectBox()
+QString TMainForm::CurrentFileName() const
 {
-    return *sDevSelectBox;
+    return m_session->FileName();
 }
 
-void TMainForm::ClearDialogFileNames()
+bool TMainForm::IsModified() const
 {
-    m_fileName.clear();
-    m_saveFileName.clear();
+    return m_session->IsModified();
 }
 
-void TMainForm::ShowLoading()
+const TStringGrid& TMainForm::BasicGridCells() const
 {
-    // The pane goes out of reach: what was typed in it stays with its record.
-    StoreComment();
-    DetailSplitter->hide();
-    ProgressBarLoad->show();
-    ProgressBarLoad->setValue(0);
-    FitStatusBar();
+    return m_tables->BasicCells();
 }
 
-void TMainForm::ShowTables()
+const TStringGrid& TMainForm::DetailGridCells() const
 {
-    CommentMemo->clear();
-    m_commentIndex = -1;
-    DetailSplitter->show();
-    ProgressBarLoad->hide();
-    FitStatusBar();
-    if (!m_splittersRestored) {
-        m_splittersRestored = true;
-        RestoreSplitters();
+    return m_tables->DetailCells();
+}
+
+int TMainForm::SelectionTop() const
+{
+    return m_tables->SelectionTop();
+}
+
+int TMainForm::SelectionBottom() const
+{
+    return m_tables->SelectionBottom();
+}
+
+void TMainForm::SelectRows(int top, int bottom)
+{
+    m_tables->SelectRows(top, bottom);
+}
+
+bool TMainForm::OpenArchiveFile(const QString& path)
+{
+    return m_session->OpenFile(path);
+}
+
+TWindowLibrary& TMainForm::Library()
+{
+    return m_library->Library();
+}
+
+const TLibrarySettings& TMainForm::LibrarySettings() const
+{
+    return m_library->Settings();
+}
+
+void TMainForm::SetLibrarySettings(const TLibrarySettings& settings)
+{
+    m_library->SetSettings(settings);
+}
+
+TLibraryWindow* TMainForm::LibraryWindow() const
+{
+    return m_library->Window();
+}
+
+bool TMainForm::ShowLibraryArchive(int model, const QByteArray& archive)
+{
+    bool shown = false;
+    RunCommand([&] {
+        const TPortDiscovery::THold hold(*m_discovery);
+        shown = m_session->OpenBytes(model, archive);
+    });
+    if (shown) {
+        raise();
+        activateWindow();
     }
+    return shown;
 }
 
-bool TMainForm::ReleaseArchive()
+void TMainForm::Report(const TReportRange& range)
 {
-    StoreComment();
-    if (!ActiveDriver || !m_modified)
-        return true;
-    switch (m_prompts->AskOrCancel(Message(msgSaveChanges, Config.Lang))) {
-    case IPrompts::Yes:
-        try {
-            if (!Save())
-                return false;
-        } catch (const KadrelError& error) {
-            m_prompts->ShowError(error.message());
-            return false;
-        }
-        break;
-    case IPrompts::No:
-        break;
-    default:
-        return false;
+    IKadrel* driver = m_session->Driver();
+    const TReportSource source(driver, &m_tables->BasicCells(), m_session->Language(),
+                               Action("smPrintComments")->isChecked(), m_reportHeader,
+                               m_statisticsPane->PrintStatisticsAction()->isChecked(),
+                               m_statisticsPane->RequiredFor(driver));
+    ShowRangeReport(
+        source, range, [this](const QString& text) { m_session->ShowStatus(text); }, *m_prompts,
+        this);
+}
+
+void TMainForm::ShowNames()
+{
+    m_matForm->ApplyLanguage(m_session->Language());
+    m_matForm->Execute(*m_session->Driver());
+}
+
+void TMainForm::UpdateStatistics()
+{
+    m_statisticsPane->ShowSelection(dynamic_cast<TModelDriver*>(m_session->Driver()),
+                                    m_tables->SelectionTop(), m_tables->SelectionBottom());
+}
+
+void TMainForm::ChangeDimension()
+{
+    m_session->SetDimension(Action("smDimKgs")->isChecked() ? dtkgs : dtMPa);
+}
+
+void TMainForm::ChangeLanguage()
+{
+    const TLang lang = Action("smLangEn")->isChecked() ? enUS : ruRU;
+    m_session->SetLanguage(lang);
+    m_discovery->SetLanguage(lang);
+    ApplyLanguage(lang);
+    // Headers and names change length with the language.
+    m_tables->FitTables();
+    m_session->ShowStatus(Message(msgLanguageChanged, lang));
+}
+
+void TMainForm::ApplyLanguage(TLang lang)
+{
+    if (lang != m_shownLang) {
+        TranslateForm(this, lang == enUS ? "EN" : "RU");
+        m_shownLang = lang;
+        m_languageMenu->setIcon(
+            KadrelIcon(lang == enUS ? TIconId::FlagEnglish : TIconId::FlagRussian));
     }
-    m_modified = false;
-    return true;
+    m_statisticsPane->ApplyLanguage(lang);
+    m_matForm->ApplyLanguage(lang);
+    m_aboutBox->ApplyLanguage(lang);
+    m_library->ApplyLanguage(lang);
+    ApplyQtLanguage(lang);
 }
 
-void TMainForm::ActionCloseExecute()
+void TMainForm::ApplyAppearance()
 {
-    if (!ReleaseArchive())
-        return;
-    m_fileName.clear();
-    m_saveFileName.clear();
-    sDevSelectBox->SetItemIndex(-1);
-    ShowLoading();
-    ActiveDriver.reset();
-    UpdateStatistics();
-    SetStatusText(Message(msgReady, Config.Lang));
-    m_statusPanel1->setText(Message(msgNotConnected, Config.Lang));
+    TAppearanceDialog dialog(m_skin, m_skinEnable, m_session->Language(), this);
+    connect(&dialog, &TAppearanceDialog::skinChosen, this, [this](const QString& skin, bool on) {
+        m_skin = skin;
+        m_skinEnable = on;
+        ApplySkin(m_skin, m_skinEnable);
+    });
+    dialog.exec();
 }

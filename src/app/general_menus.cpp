@@ -1,13 +1,21 @@
-// The main window's commands: actions with their captions, hints, icons and shortcuts, the
-// main menu, the toolbar and the tables' pop-up menus.
+// The main window's commands: a table of actions with their captions, shortcuts, icons and
+// what they run, the main menu, the toolbar and the tables' pop-up menus.
+#include "app/about.h"
 #include "app/dev_select_box.h"
+#include "app/export_commands.h"
 #include "app/general.h"
+#include "app/help.h"
 #include "app/icons.h"
+#include "app/main_library.h"
+#include "app/record_tables_view.h"
+#include "app/report_commands.h"
+#include "app/report_header_dialog.h"
 #include "app/statistics_pane.h"
+#include "document/archive_session.h"
+#include "link/discovery.h"
 
 #include <QActionGroup>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QTableView>
 #include <QToolBar>
 
@@ -15,151 +23,212 @@ namespace
 {
 
 constexpr int ToolButtonHeight = 32;
+constexpr int NoIcon = -1;
+
+// One command of the menus, the toolbar or a pop-up menu. Captions are Russian; the window's
+// translation turns them English.
+struct TCommand {
+    const char* Name;
+    const char* Caption;
+    const char* Shortcut;
+    int Icon; // a TIconId, or NoIcon
+    std::function<void()> Run;
+};
 
 } // namespace
 
-QAction* TMainForm::MakeAction(const char* name, const QString& caption,
-                               const QKeySequence& shortcut)
+QAction* TMainForm::Action(const char* name) const
 {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    action->setToolTip(caption);
-    action->setShortcut(shortcut);
-    return action;
+    return findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
 void TMainForm::CreateActions()
 {
-    const auto bind = [this](QAction* action, void (TMainForm::*command)()) {
-        connect(action, &QAction::triggered, this,
-                [this, command] { RunCommand([this, command] { (this->*command)(); }); });
+    TArchiveSession& session = *m_session;
+    const auto hold = [this](const std::function<void()>& command) {
+        return [this, command] {
+            const TPortDiscovery::THold held(*m_discovery);
+            command();
+        };
     };
-
-    ActionOpen = MakeAction("ActionOpen", "Открыть", QKeySequence("Ctrl+O"));
-    ActionOpen->setIcon(KadrelIcon(TIconId::Open));
-    bind(ActionOpen, &TMainForm::ActionOpenExecute);
-    ActionSave = MakeAction("ActionSave", "Сохранить", QKeySequence("Ctrl+S"));
-    ActionSave->setIcon(KadrelIcon(TIconId::Save));
-    bind(ActionSave, &TMainForm::ActionSaveExecute);
-    ActionSaveAs = MakeAction("ActionSaveAs", "Сохранить как...");
-    bind(ActionSaveAs, &TMainForm::ActionSaveAsExecute);
-    ActionPrint = MakeAction("ActionPrint", "Печать...", QKeySequence("Ctrl+P"));
-    ActionPrint->setToolTip("Напечатать отчёт");
-    ActionPrint->setIcon(KadrelIcon(TIconId::Print));
-    bind(ActionPrint, &TMainForm::ActionPrintExecute);
-    ActionExportExcel = MakeAction("ActionExportExcel", "Экспорт в Excel...");
-    bind(ActionExportExcel, &TMainForm::ActionExportExcelExecute);
-    ActionExportCsv = MakeAction("ActionExportCsv", "Экспорт в CSV...");
-    bind(ActionExportCsv, &TMainForm::ActionExportCsvExecute);
-    ActionClose = MakeAction("ActionClose", "Закрыть");
-    ActionClose->setIcon(KadrelIcon(TIconId::Close));
-    bind(ActionClose, &TMainForm::ActionCloseExecute);
-    ActionExit = MakeAction("ActionExit", "Выход", QKeySequence("Alt+F4"));
-    connect(ActionExit, &QAction::triggered, this, &QWidget::close);
-
-    ActionRead = MakeAction("ActionRead", "Чтение из прибора");
-    ActionRead->setIcon(KadrelIcon(TIconId::Read));
-    bind(ActionRead, &TMainForm::ActionReadExecute);
-    ActionNames = MakeAction("ActionNames", "Редактирование названий");
-    ActionNames->setIcon(KadrelIcon(TIconId::Names));
-    bind(ActionNames, &TMainForm::ActionNamesExecute);
-    ActionClock = MakeAction("ActionClock", "Синхронизация времени");
-    ActionClock->setIcon(KadrelIcon(TIconId::Clock));
-    bind(ActionClock, &TMainForm::ActionClockExecute);
-
-    ActionCopyTable = MakeAction("ActionCopyTable", "Копировать таблицу");
-    bind(ActionCopyTable, &TMainForm::ActionCopyTableExecute);
+    const TCommand commands[] = {
+        {"ActionOpen", "Открыть", "Ctrl+O", int(TIconId::Open),
+         hold([&session] { session.Open(); })},
+        {"ActionSave", "Сохранить", "Ctrl+S", int(TIconId::Save),
+         [&session] {
+             session.Save();
+         }},
+        {"ActionSaveAs", "Сохранить как...", "", NoIcon,
+         [&session] {
+             session.SaveAs();
+         }},
+        {"ActionPrint", "Печать...", "Ctrl+P", int(TIconId::Print),
+         [this] {
+             Report(PrintReportRange(SelectionTop(), SelectionBottom(),
+                                     m_tables->BasicCells().RowCount(), *m_prompts,
+                                     m_session->Language()));
+         }},
+        {"ActionExportExcel", "Экспорт в Excel...", "", NoIcon,
+         [this] {
+             m_exports->ExportExcel();
+         }},
+        {"ActionExportCsv", "Экспорт в CSV...", "", NoIcon,
+         [this] {
+             m_exports->ExportCsv();
+         }},
+        {"ActionClose", "Закрыть", "", int(TIconId::Close),
+         [&session] {
+             session.Close();
+         }},
+        {"ActionExit", "Выход", "Alt+F4", NoIcon,
+         [this] {
+             close();
+         }},
+        {"ActionRead", "Чтение из прибора", "", int(TIconId::Read),
+         [&session] {
+             session.Read();
+         }},
+        {"ActionNames", "Редактирование названий", "", int(TIconId::Names),
+         [&session] {
+             session.ReadNames();
+         }},
+        {"ActionClock", "Синхронизация времени", "", int(TIconId::Clock),
+         [&session] {
+             session.SyncClock();
+         }},
+        {"ActionCopyTable", "Копировать таблицу", "", NoIcon,
+         [this] {
+             m_tables->CopyTable();
+         }},
+        {"ActionCopySelected", "Копировать выделенное", "Ctrl+C", NoIcon,
+         [this] {
+             m_tables->CopySelected();
+         }},
+        {"ActionSelectedReport", "Отчет по выделенному", "", NoIcon,
+         [this] {
+             Report(SelectedReportRange(SelectionTop(), SelectionBottom()));
+         }},
+        {"ActionDeleteResults", "Удалить результаты", "", NoIcon,
+         [this] {
+             m_tables->DeleteSelected();
+         }},
+        {"ActionCopyDetails", "Копировать таблицу", "", NoIcon,
+         [this] {
+             m_tables->CopyDetails();
+         }},
+        {"ActionAppearance", "Внешний вид...", "", NoIcon,
+         [this] {
+             ApplyAppearance();
+         }},
+        {"ActionReportHeader", "Шапка отчета...", "", NoIcon,
+         [this] {
+             TReportHeaderDialog dialog(m_reportHeader, *m_prompts, m_session->Language(), this);
+             if (dialog.exec() == QDialog::Accepted)
+                 m_reportHeader = dialog.Header();
+         }},
+        {"ActionHelp", "Вызов справки", "F1", NoIcon,
+         [this] {
+             ShowHelp(m_session->Language());
+         }},
+        {"ActionAbout", "О программе", "", NoIcon,
+         [this] {
+             m_aboutBox->exec();
+         }},
+        {"ActionLibrary", "Библиотека", "Ctrl+L", NoIcon,
+         [this] {
+             m_library->ShowWindow();
+         }},
+        {"ActionLibrarySettings", "Библиотека...", "", NoIcon,
+         [this] {
+             m_library->EditSettings();
+         }},
+        {"smDimMPa", "MPa", "", NoIcon,
+         [this] {
+             ChangeDimension();
+         }},
+        {"smDimKgs", "кгс/см2", "", NoIcon,
+         [this] {
+             ChangeDimension();
+         }},
+        {"smLangRu", "Русский", "", NoIcon,
+         [this] {
+             ChangeLanguage();
+         }},
+        {"smLangEn", "English", "", NoIcon,
+         [this] {
+             ChangeLanguage();
+         }},
+        {"smClockAuto", "Автоустановка часов", "", NoIcon, nullptr},
+        {"smPrintComments", "Печатать комментарии", "", NoIcon, nullptr},
+        {"smLibraryAutoAdd", "Добавлять в библиотеку", "", NoIcon, nullptr},
+    };
+    for (const TCommand& command : commands) {
+        auto* action = new QAction(QString::fromUtf8(command.Caption), this);
+        action->setObjectName(QLatin1String(command.Name));
+        action->setToolTip(action->text());
+        action->setShortcut(QKeySequence(QLatin1String(command.Shortcut)));
+        if (command.Icon != NoIcon)
+            action->setIcon(KadrelIcon(TIconId(command.Icon)));
+        if (command.Run)
+            connect(action, &QAction::triggered, this,
+                    [this, run = command.Run] { RunCommand(run); });
+    }
+    Action("ActionPrint")->setToolTip("Напечатать отчёт");
+    Action("ActionSelectedReport")->setToolTip(QString());
     // Ctrl+C copies the selected records anywhere in the window, the comment pane included.
-    ActionCopySelected =
-        MakeAction("ActionCopySelected", "Копировать выделенное", QKeySequence("Ctrl+C"));
-    ActionCopySelected->setShortcutContext(Qt::WindowShortcut);
-    bind(ActionCopySelected, &TMainForm::ActionCopySelectedExecute);
-    ActionSelectedReport = MakeAction("ActionSelectedReport", "Отчет по выделенному");
-    ActionSelectedReport->setToolTip(QString());
-    bind(ActionSelectedReport, &TMainForm::ActionSelectedReportExecute);
-    ActionDeleteResults = MakeAction("ActionDeleteResults", "Удалить результаты");
-    bind(ActionDeleteResults, &TMainForm::ActionDeleteResultsExecute);
-    ActionCopyDetails = MakeAction("ActionCopyDetails", "Копировать таблицу");
-    bind(ActionCopyDetails, &TMainForm::ActionCopyDetailsExecute);
-
-    ActionAppearance = MakeAction("ActionAppearance", "Внешний вид...");
-    bind(ActionAppearance, &TMainForm::ActionAppearanceExecute);
-    ActionReportHeader = MakeAction("ActionReportHeader", "Шапка отчета...");
-    bind(ActionReportHeader, &TMainForm::ActionReportHeaderExecute);
-    ActionHelp = MakeAction("ActionHelp", "Вызов справки", QKeySequence("F1"));
-    bind(ActionHelp, &TMainForm::ActionHelpExecute);
-    ActionAbout = MakeAction("ActionAbout", "О программе");
-    bind(ActionAbout, &TMainForm::ActionAboutExecute);
-
-    smDimMPa = MakeAction("smDimMPa", "MPa");
-    smDimKgs = MakeAction("smDimKgs", "кгс/см2");
-    auto* units = new QActionGroup(this);
-    for (QAction* item : {smDimMPa, smDimKgs}) {
-        item->setCheckable(true);
-        units->addAction(item);
-        connect(item, &QAction::triggered, this,
-                [this] { RunCommand([this] { DimensionChange(); }); });
+    Action("ActionCopySelected")->setShortcutContext(Qt::WindowShortcut);
+    addAction(Action("ActionCopySelected"));
+    for (const auto& group :
+         {std::pair("smDimMPa", "smDimKgs"), std::pair("smLangRu", "smLangEn")}) {
+        auto* exclusive = new QActionGroup(this);
+        for (const char* name : {group.first, group.second})
+            exclusive->addAction(Action(name))->setCheckable(true);
+        Action(group.first)->setChecked(true);
     }
-    smDimMPa->setChecked(true);
-
-    smLangRu = MakeAction("smLangRu", "Русский");
-    smLangEn = MakeAction("smLangEn", "English");
-    auto* languages = new QActionGroup(this);
-    for (QAction* item : {smLangRu, smLangEn}) {
-        item->setCheckable(true);
-        languages->addAction(item);
-        connect(item, &QAction::triggered, this,
-                [this] { RunCommand([this] { LanguageChange(); }); });
-    }
-    smLangRu->setChecked(true);
-
-    smClockAuto = MakeAction("smClockAuto", "Автоустановка часов");
-    smClockAuto->setCheckable(true);
-    smClockAuto->setChecked(true);
-    smPrintComments = MakeAction("smPrintComments", "Печатать комментарии");
-    smPrintComments->setCheckable(true);
-    smLibraryAutoAdd = MakeAction("smLibraryAutoAdd", "Добавлять в библиотеку");
-    smLibraryAutoAdd->setCheckable(true);
-    smLibraryAutoAdd->setChecked(true);
-    ActionLibrary = MakeAction("ActionLibrary", "Библиотека", QKeySequence("Ctrl+L"));
-    bind(ActionLibrary, &TMainForm::ActionLibraryExecute);
-    ActionLibrarySettings = MakeAction("ActionLibrarySettings", "Библиотека...");
-    bind(ActionLibrarySettings, &TMainForm::ActionLibrarySettingsExecute);
-
-    addAction(ActionCopySelected);
+    for (const char* name : {"smClockAuto", "smPrintComments", "smLibraryAutoAdd"})
+        Action(name)->setCheckable(true);
+    connect(Action("smClockAuto"), &QAction::toggled, m_session, &TArchiveSession::SetAutoClock);
+    Action("smClockAuto")->setChecked(true);
+    Action("smLibraryAutoAdd")->setChecked(true);
 }
 
 void TMainForm::CreateMenus()
 {
+    const auto actions = [this](std::initializer_list<const char*> names) {
+        QList<QAction*> list;
+        for (const char* name : names)
+            list << Action(name);
+        return list;
+    };
     QMenu* file = menuBar()->addMenu("Файл");
     file->setObjectName("mmFile");
-    file->addActions({ActionOpen, ActionLibrary, ActionSave, ActionSaveAs, ActionPrint});
-    file->addActions({ActionExportExcel, ActionExportCsv});
+    file->addActions(actions({"ActionOpen", "ActionLibrary", "ActionSave", "ActionSaveAs",
+                              "ActionPrint", "ActionExportExcel", "ActionExportCsv"}));
     file->addSeparator();
-    file->addActions({ActionClose, ActionExit});
+    file->addActions(actions({"ActionClose", "ActionExit"}));
 
     QMenu* device = menuBar()->addMenu("Прибор");
     device->setObjectName("mmDevice");
-    device->addActions({ActionRead, ActionNames, ActionClock});
+    device->addActions(actions({"ActionRead", "ActionNames", "ActionClock"}));
 
     QMenu* parameters = menuBar()->addMenu("Параметры");
     parameters->setObjectName("mmParameters");
     QMenu* units = parameters->addMenu("Единицы измерения прочности");
     units->setObjectName("mmUnits");
-    units->addActions({smDimMPa, smDimKgs});
+    units->addActions(actions({"smDimMPa", "smDimKgs"}));
     m_languageMenu = parameters->addMenu("Язык(Language)");
     m_languageMenu->setObjectName("mmLanguage");
     m_languageMenu->setIcon(KadrelIcon(TIconId::FlagRussian));
-    m_languageMenu->addActions({smLangRu, smLangEn});
-    parameters->addActions({smClockAuto, smPrintComments, m_statisticsPane->PrintStatisticsAction(),
-                            ActionReportHeader, m_statisticsPane->ToggleAction(),
-                            ActionAppearance});
+    m_languageMenu->addActions(actions({"smLangRu", "smLangEn"}));
+    parameters->addActions(actions({"smClockAuto", "smPrintComments"}));
+    parameters->addActions({m_statisticsPane->PrintStatisticsAction(), Action("ActionReportHeader"),
+                            m_statisticsPane->ToggleAction(), Action("ActionAppearance")});
     parameters->addSeparator();
-    parameters->addActions({smLibraryAutoAdd, ActionLibrarySettings});
+    parameters->addActions(actions({"smLibraryAutoAdd", "ActionLibrarySettings"}));
 
     QMenu* help = menuBar()->addMenu("Справка");
     help->setObjectName("mmHelp");
-    help->addActions({ActionHelp, ActionAbout});
+    help->addActions(actions({"ActionHelp", "ActionAbout"}));
 
     auto* toolBar = addToolBar("MainToolBar");
     toolBar->setObjectName("MainToolBar");
@@ -167,13 +236,13 @@ void TMainForm::CreateMenus()
     toolBar->setFloatable(false);
     toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolBar->setIconSize(QSize(ToolButtonHeight - 8, ToolButtonHeight - 8));
-    toolBar->addActions({ActionOpen, ActionSave, ActionPrint, ActionClose});
-    toolBar->addWidget(sDevSelectBox);
-    toolBar->addActions({ActionRead, ActionNames, ActionClock});
+    toolBar->addActions(actions({"ActionOpen", "ActionSave", "ActionPrint", "ActionClose"}));
+    toolBar->addWidget(m_devSelectBox);
+    toolBar->addActions(actions({"ActionRead", "ActionNames", "ActionClock"}));
     toolBar->toggleViewAction()->setVisible(false);
     toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    BasicGrid->addActions(
-        {ActionCopyTable, ActionCopySelected, ActionSelectedReport, ActionDeleteResults});
-    DetailGrid->addAction(ActionCopyDetails);
+    m_tables->BasicGrid()->addActions(actions(
+        {"ActionCopyTable", "ActionCopySelected", "ActionSelectedReport", "ActionDeleteResults"}));
+    m_tables->DetailGrid()->addAction(Action("ActionCopyDetails"));
 }

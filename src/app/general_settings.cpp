@@ -1,31 +1,14 @@
 // The main window's settings: read once before the window shows, written once when it
 // closes, with the language asked for on the first run.
 #include "app/general.h"
-#include "app/library_settings.h"
+#include "app/main_library.h"
+#include "app/record_tables_view.h"
 #include "app/settings_store.h"
 #include "app/skins.h"
 #include "app/statistics_pane.h"
-#include "app/trans.h"
-#include "app/window_library.h"
-
-#include "models/messages.h"
+#include "document/archive_session.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QSplitter>
-#include <QTableView>
-
-namespace
-{
-
-// Splitter positions from a hand-edited file stay within what a window can show.
-int SaneSize(int value, int fallback)
-{
-    return value >= 40 && value <= 2000 ? value : fallback;
-}
-
-} // namespace
 
 TSettingsStore TMainForm::SettingsStore() const
 {
@@ -46,62 +29,49 @@ void TMainForm::LoadSettings()
     // Without a placement of its own on some screen, the window is where the user sees it.
     if (!loaded || !settings.HasPlacement || !ApplyPlacement(this, settings.Placement))
         CentreOnPrimaryScreen(this, builtInSize);
+    TLang lang = ruRU;
+    TDimensionType dimension = dtMPa;
     if (loaded) {
-        m_detailWidth = SaneSize(settings.VertSplitter.value_or(m_detailWidth), m_detailWidth);
-        m_detailWidthChosen = settings.VertSplitter == m_detailWidth;
-        m_commentHeight =
-            SaneSize(settings.HorizSplitter.value_or(m_commentHeight), m_commentHeight);
+        m_tables->SetSplitterSizes(settings.VertSplitter, settings.HorizSplitter);
         m_skin = settings.Skin.value_or(m_skin);
         m_skinEnable = settings.SkinEnable.value_or(m_skinEnable);
-        Config.Lang = settings.Language == 1 ? 1 : 0;
-        Config.Dimension = settings.Dimension != 0 ? 1 : 0;
-        smClockAuto->setChecked(settings.AutoClock);
-        smPrintComments->setChecked(settings.PrintComments);
+        lang = settings.Language == 1 ? enUS : ruRU;
+        dimension = settings.Dimension != 0 ? dtkgs : dtMPa;
+        Action("smClockAuto")->setChecked(settings.AutoClock);
+        Action("smPrintComments")->setChecked(settings.PrintComments);
         m_reportHeader = settings.ReportHeader;
         m_statisticsPane->PrintStatisticsAction()->setChecked(settings.PrintStatistics);
         m_statisticsPane->setVisible(settings.StatisticsPane);
     } else {
-        m_firstRun = true;
-        Config.Lang = m_chooseLanguage() == 1 ? 1 : 0;
-        Config.Dimension = 0;
+        lang = m_chooseLanguage() == enUS ? enUS : ruRU;
     }
-    SetLibrarySettings(LoadLibrarySettings(SettingsStore().GetConfigFileName()));
-    (Config.Dimension == 0 ? smDimMPa : smDimKgs)->setChecked(true);
-    (Config.Lang == 0 ? smLangRu : smLangEn)->setChecked(true);
+    m_session->SetConfigFolder(SettingsFolder(), !loaded);
+    m_session->SetLanguage(lang);
+    m_session->SetDimension(dimension);
+    m_library->SetConfigFolder(SettingsFolder());
+    m_library->SetSettings(LoadLibrarySettings(SettingsStore().GetConfigFileName()));
+    Action(dimension == dtMPa ? "smDimMPa" : "smDimKgs")->setChecked(true);
+    Action(lang == ruRU ? "smLangRu" : "smLangEn")->setChecked(true);
     ApplySkin(m_skin, m_skinEnable);
-    ApplyLanguage(Config.Lang);
-    m_statisticsPane->ApplyLanguage(Config.Lang);
-    ApplyQtLanguage(Config.Lang);
-    SetStatusText(Message(msgReady, Config.Lang));
-    m_statusPanel1->setText(Message(msgNotConnected, Config.Lang));
-    Config.isLoadTypeFile = false;
-    ShowLoading();
+    ApplyLanguage(lang);
+    m_session->ShowReady();
 }
 
 void TMainForm::SaveSettings()
 {
     TSettings settings;
     settings.Placement = WindowPlacement(this);
-    settings.VertSplitter = m_detailWidth;
-    settings.HorizSplitter = m_commentHeight;
+    settings.VertSplitter = m_tables->DetailWidth();
+    settings.HorizSplitter = m_tables->CommentHeight();
     settings.Skin = m_skin;
     settings.SkinEnable = m_skinEnable;
-    settings.Language = Config.Lang;
-    settings.Dimension = Config.Dimension;
-    settings.AutoClock = smClockAuto->isChecked();
-    settings.PrintComments = smPrintComments->isChecked();
+    settings.Language = m_session->Language() == enUS ? 1 : 0;
+    settings.Dimension = m_session->Dimension() == dtkgs ? 1 : 0;
+    settings.AutoClock = Action("smClockAuto")->isChecked();
+    settings.PrintComments = Action("smPrintComments")->isChecked();
     settings.ReportHeader = m_reportHeader;
     settings.StatisticsPane = m_statisticsPane->isVisibleTo(this);
     settings.PrintStatistics = m_statisticsPane->PrintStatisticsAction()->isChecked();
     SettingsStore().SaveConfig(settings);
-    m_librarySettings.AutoAdd = smLibraryAutoAdd->isChecked();
-    SaveLibrarySettings(SettingsStore().GetConfigFileName(), m_librarySettings);
-}
-
-void TMainForm::RestoreSplitters()
-{
-    const int width = DetailSplitter->width();
-    DetailSplitter->setSizes({std::max(width - m_detailWidth, 1), m_detailWidth});
-    const int height = CommentSplitter->height();
-    CommentSplitter->setSizes({std::max(height - m_commentHeight, 1), m_commentHeight});
+    SaveLibrarySettings(SettingsStore().GetConfigFileName(), m_library->CurrentSettings());
 }

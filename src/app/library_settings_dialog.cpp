@@ -1,8 +1,8 @@
 #include "app/library_settings_dialog.h"
 
 #include "app/window_library.h"
+#include "document/prompts.h"
 #include "library/library_error.h"
-#include "link/prompts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -3,6 +3,7 @@
 #include "app/general.h"
 #include "app/trans.h"
 #include "demo/demo_instruments.h"
+#include "document/archive_session.h"
 #include "link/kadrel_driver.h"
 #include "link/kadrel_error.h"
 
@@ -23,7 +24,7 @@ void SaveSnapshot(TMainForm& window, const QString& folder)
     const QString archive = QDir(folder).filePath("demo.kadrel1an");
     const QString picture = QDir(folder).filePath("window.png");
     try {
-        ActiveDriver->SaveToFile(archive);
+        window.Session().Driver()->SaveToFile(archive);
     } catch (const KadrelError& error) {
         std::fprintf(stderr, "kadrel_connect: %s\n", qPrintable(error.message()));
         QCoreApplication::exit(1);
@@ -131,7 +132,5 @@ int main(int argc, char* argv[])
     }
     window.show();
     QTimer::singleShot(0, &window, [&window] { window.Start(); });
-    const int status = closeOnSignals.Received() ? 0 : app.exec();
-    ActiveDriver.reset();
-    return status;
+    return closeOnSignals.Received() ? 0 : app.exec();
 }

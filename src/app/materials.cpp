@@ -2,9 +2,9 @@
 
 #include "app/string_grid_model.h"
 #include "app/trans.h"
+#include "document/prompts.h"
 #include "link/kadrel_driver.h"
 #include "link/kadrel_error.h"
-#include "link/prompts.h"
 #include "models/messages.h"
 
 #include <QAction>
@@ -205,12 +205,12 @@ QAction* TMatForm::AddAction(const char* name, const QIcon& icon, const QString&
     return action;
 }
 
-bool TMatForm::Execute()
+bool TMatForm::Execute(IKadrel& driver)
 {
     m_execResult = false;
-    // The names come from the current driver; without one there is nothing to edit.
-    if (ActiveDriver)
-        exec();
+    SetDriver(&driver);
+    exec();
+    SetDriver(nullptr);
     return m_execResult;
 }
 
@@ -261,8 +261,8 @@ void TMatForm::ActionSaveExecute()
 
 void TMatForm::ActionDefaultExecute()
 {
-    if (ActiveDriver)
-        ActiveDriver->ResetMaterials();
+    if (m_driver)
+        m_driver->ResetMaterials();
     FillGrid();
     m_isChanged = true;
 }
@@ -286,8 +286,8 @@ void TMatForm::reject()
 
 void TMatForm::FillGrid()
 {
-    if (ActiveDriver)
-        ActiveDriver->UpdateMaterialsGrid(m_grid);
+    if (m_driver)
+        m_driver->UpdateMaterialsGrid(m_grid);
     m_model->refresh();
     ApplyGridColumnWidths(m_view, m_grid);
 }
@@ -295,10 +295,10 @@ void TMatForm::FillGrid()
 bool TMatForm::ApplyGrid()
 {
     m_delegate->CommitOpenEditor();
-    if (!ActiveDriver)
+    if (!m_driver)
         return false;
     try {
-        ActiveDriver->ApplyMaterials(m_grid);
+        m_driver->ApplyMaterials(m_grid);
     } catch (const KadrelError& error) {
         m_prompts.ShowError(error.message());
         return false;

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class IKadrel;
 class IPrompts;
 class QAction;
 class QTableView;
@@ -23,14 +24,15 @@ public:
     // Room left below the last row.
     static constexpr int BottomMargin = 15;
 
-    // The form works on the current driver (ActiveDriver); questions and errors go through
-    // `prompts`.
+    // Questions and errors go through `prompts`.
     explicit TMatForm(IPrompts& prompts, QWidget* parent = nullptr);
     ~TMatForm() override;
 
-    // Shows the form modally over the current driver's table; true when the table was handed
+    // Shows the form modally over the driver's name table; true when the table was handed
     // to the driver for writing.
-    bool Execute();
+    bool Execute(IKadrel& driver);
+    // The driver whose names the form shows when it is shown; none leaves the table empty.
+    void SetDriver(IKadrel* driver) { m_driver = driver; }
     // Brings the texts into language `lang` (0 Russian, 1 English).
     void ApplyLanguage(int lang);
 
@@ -61,6 +63,7 @@ private:
     void CentreOnParent();
 
     IPrompts& m_prompts;
+    IKadrel* m_driver = nullptr;
     TStringGrid m_grid;
     StringGridModel* m_model;
     TMatCellDelegate* m_delegate;

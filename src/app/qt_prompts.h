@@ -2,7 +2,7 @@
 // are Qt's own, so that they speak the interface language.
 #pragma once
 
-#include "link/prompts.h"
+#include "document/prompts.h"
 
 #include <QStringList>
 

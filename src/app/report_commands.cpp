@@ -3,8 +3,8 @@
 #include "app/report_dataset.h"
 #include "app/report_preview.h"
 #include "app/report_statistics.h"
+#include "document/prompts.h"
 #include "link/kadrel_driver.h"
-#include "link/prompts.h"
 #include "models/messages.h"
 
 TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& prompts, int lang)

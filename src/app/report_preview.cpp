@@ -3,7 +3,7 @@
 #include "app/report_output.h"
 #include "app/report_page_view.h"
 #include "app/report_texts.h"
-#include "link/prompts.h"
+#include "document/prompts.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -80,13 +80,6 @@ const TTranslationPair TranslationTable[TranslationCount] = {
     {"Добавлять в библиотеку", "Add to library"},
 };
 
-const QString ArchiveOpenFilter = QStringLiteral(
-    "All Kadrel-1 Files|*.kadrel1??|Kadrel-1.AN File|*.kadrel1an|Kadrel-1.TL File|*.kadrel1tl|"
-    "Kadrel-1.FX File|*.kadrel1fx|Kadrel-1.QM File|*.kadrel1qm|Kadrel-1.EG File|*.kadrel1eg");
-const QString ArchiveSaveFilter = QStringLiteral(
-    "Kadrel-1.AN File|*.kadrel1an|Kadrel-1.TL File|*.kadrel1tl|Kadrel-1.FX File|*.kadrel1fx|"
-    "Kadrel-1.QM File|*.kadrel1qm|Kadrel-1.EG File|*.kadrel1eg");
-
 QString TranslateText(const QString& text, const QString& code)
 {
     const bool toRussian = code == QLatin1String("RU");
@@ -236,12 +229,4 @@ bool ApplyQtLanguage(int lang)
     // Installing adds another reference; removing first keeps exactly one.
     QCoreApplication::removeTranslator(russian);
     return QCoreApplication::installTranslator(russian);
-}
-
-QString FilterExtension(const QString& filter, int n)
-{
-    QString rest = filter;
-    for (int i = 0; i < n; ++i)
-        rest.remove(0, rest.indexOf(QLatin1Char('*')) + 1);
-    return rest.left(rest.indexOf(QLatin1Char('|')));
 }

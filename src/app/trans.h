@@ -1,5 +1,5 @@
 // The windows' captions in Russian and English, their translation in place, Qt's own texts in
-// the interface language, and the filter lists of the archive file dialogs.
+// the interface language.
 #pragma once
 
 #include <QString>
@@ -30,11 +30,3 @@ void TranslateForm(QWidget* form, const QString& code);
 // Qt's standard buttons and dialogs follow the interface language (0 Russian, 1 English).
 // Returns false when Qt's Russian texts are not installed on this system.
 bool ApplyQtLanguage(int lang);
-
-// Filter lists of the archive dialogs: caption and pattern pairs separated by vertical bars.
-// The open list starts with an entry of all types; entry t of the save list is device type t.
-extern const QString ArchiveOpenFilter;
-extern const QString ArchiveSaveFilter;
-
-// The extension of the n-th pattern of a filter list, ".kadrel1an" for (ArchiveSaveFilter, 1).
-QString FilterExtension(const QString& filter, int n);

@@ -1,9 +1,9 @@
 #include "app/window_library.h"
 
 #include "app/library_settings.h"
+#include "document/prompts.h"
 #include "library/library_error.h"
 #include "link/kadrel_base.h"
-#include "link/prompts.h"
 #include "models/archive_file.h"
 #include "models/driver_factory.h"
 #include "models/kadrel_model.h"

@@ -1,53 +1,24 @@
 #include "link/discovery.h"
 
+#include "document/prompts.h"
 #include "link/kadrel_base.h"
-#include "link/prompts.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 
-namespace
+TPortDiscovery::THold::THold(TPortDiscovery& discovery) : m_discovery(discovery)
 {
-
-QString deviceDisconnectedText(TLang lang)
-{
-    return lang == ruRU ? QStringLiteral("Прибор отключен") : QStringLiteral("Device disconnected");
+    ++m_discovery.m_holds;
 }
 
-QString portBusyText(int curLang)
+TPortDiscovery::THold::~THold()
 {
-    return curLang == 0 ? QStringLiteral("Не удалось подключиться - порт занят")
-                        : QStringLiteral("Failed to connect - port busy");
+    m_discovery.LeaveHold();
 }
 
-QString mergeQuestion(TLang lang)
-{
-    return lang == ruRU ? QStringLiteral("Объединить результаты из файлов/приборов?")
-                        : QStringLiteral("Merge results from files/devices?");
-}
-
-} // namespace
-
-// Marks the time in which device changes must wait: the identification waits and the merge
-// question run the event loop, and a port change handled in there would pull the instrument
-// list from under the handler that is running. A change that came meanwhile is handled
-// once the outermost of these ends.
-class TPortDiscovery::TBusy
-{
-public:
-    explicit TBusy(TPortDiscovery& discovery) : m_discovery(discovery) { ++m_discovery.m_busy; }
-    ~TBusy() { m_discovery.LeaveBusy(); }
-    TBusy(const TBusy&) = delete;
-    TBusy& operator=(const TBusy&) = delete;
-
-private:
-    TPortDiscovery& m_discovery;
-};
-
-TPortDiscovery::TPortDiscovery(IDiscoveryHost& host, TDriverFactory driverFactory, QObject* parent)
-    : QObject(parent), m_host(host), m_driverFactory(std::move(driverFactory)),
-      m_devChangeTimer(new QTimer(this)), m_retryTimer(new QTimer(this))
+TPortDiscovery::TPortDiscovery(QObject* parent)
+    : QObject(parent), m_devChangeTimer(new QTimer(this)), m_retryTimer(new QTimer(this))
 {
     m_devChangeTimer->setObjectName(QStringLiteral("DevChangeTimer"));
     m_devChangeTimer->setSingleShot(true);
@@ -82,34 +53,24 @@ QStringList TPortDiscovery::EnumPorts() const
     return m_ports.EnumPorts();
 }
 
-void TPortDiscovery::ScanPorts()
+int TPortDiscovery::ScanPorts()
 {
-    const TBusy busy(*this);
-    IDevSelectBox& box = m_host.DevSelectBox();
-    for (int i = box.Count() - 1; i >= 0; --i)
-        box.Remove(i);
-    box.SetItemIndex(-1);
-
+    const THold hold(*this);
+    m_known.clear();
     m_unlisted.clear();
     m_silent.clear();
     const QStringList ports = EnumPorts();
     for (const QString& port : ports) {
         // Start-up names stay Russian whatever the interface language.
         if (const auto assoc = Identify(port, ruRU)) {
-            box.Add(assoc->Name, *assoc);
+            m_known.append(port);
+            emit instrumentAppeared(*assoc);
         } else {
             m_unlisted.append(port);
             AddSilentPort(port);
         }
     }
-    if (ports.isEmpty() || m_host.IsLoadTypeFile())
-        return;
-    if (box.Count() > 0) {
-        box.SetItemIndex(0);
-        sDevSelectBoxChange();
-    }
-    if (ports.size() > 1 && !box.DroppedDown())
-        box.DropDown();
+    return int(ports.size());
 }
 
 void TPortDiscovery::OnDeviceChange()
@@ -120,7 +81,7 @@ void TPortDiscovery::OnDeviceChange()
 void TPortDiscovery::DevChangeTimerTimer()
 {
     m_devChangeTimer->stop();
-    if (m_busy > 0) {
+    if (m_holds > 0) {
         m_changePending = true;
         return;
     }
@@ -149,139 +110,30 @@ void TPortDiscovery::DevChangeTimerTimer()
 
 TPortDiff TPortDiscovery::DiffPorts() const
 {
-    IDevSelectBox& box = m_host.DevSelectBox();
-    QStringList known;
-    for (int i = 0; i < box.Count(); ++i)
-        known.append(box.Assoc(i).Port);
     // Ports the start-up left out are known too; otherwise one of them would balance the
-    // count against a listed port that went, and that removal would pass unnoticed.
-    known += m_unlisted;
-    return ::DiffPorts(known, EnumPorts());
+    // count against a known port that went, and that removal would pass unnoticed.
+    return ::DiffPorts(m_known + m_unlisted, EnumPorts());
 }
 
 void TPortDiscovery::PortChanged(const QString& port, bool added)
 {
-    const TBusy busy(*this);
-    IDevSelectBox& box = m_host.DevSelectBox();
+    const THold hold(*this);
     m_unlisted.removeAll(port);
     if (added) {
-        // A port that cannot be opened or does not answer still gets an entry, an inert one:
-        // its text is empty, so choosing it does nothing. It keeps its port name so that its
-        // removal is matched to it and not to another entry. It is asked again later.
-        const auto identified = Identify(port, m_host.ConfigLang());
+        // A port that cannot be opened or does not answer is reported all the same, without a
+        // name or a type: its entry does nothing when chosen. It is asked again later.
+        m_known.append(port);
+        const auto identified = Identify(port, m_lang);
         if (identified)
             ForgetSilentPort(port);
         else
             AddSilentPort(port);
-        ListPort(identified.value_or(TKadrelPortAssoc{port, QString(), devUnknown}));
+        emit instrumentAppeared(identified.value_or(TKadrelPortAssoc{port, QString(), devUnknown}));
         return;
     }
-
     ForgetSilentPort(port);
-
-    for (int i = 0; i < box.Count(); ++i) {
-        if (box.Assoc(i).Port == port) {
-            RemoveEntry(i);
-            break;
-        }
-    }
-    if (!ActiveDriver || !IsActiveDriverPort(port))
-        return;
-    m_host.SetStatusText(deviceDisconnectedText(m_host.ConfigLang()));
-    m_host.SetLoadTypeFile(true);
-    box.ClearText();
-    if (box.Count() > 0 && !box.DroppedDown())
-        box.DropDown();
-    // The records stay for saving. The port goes: the device behind it is gone, and while it
-    // stays open it would keep the name locked against the instrument's return.
-    ActiveDriver->Disconnect();
-    m_connectedDriver.reset();
-    m_connectedPort.clear();
-}
-
-void TPortDiscovery::sDevSelectBoxChange()
-{
-    const TBusy busy(*this);
-    IDevSelectBox& box = m_host.DevSelectBox();
-    const int index = box.ItemIndex();
-    if (index < 0 || box.Text().isEmpty())
-        return;
-    const TKadrelPortAssoc assoc = box.Assoc(index);
-    const TChoice choice = Choose(assoc.DevType);
-    if (choice == TChoice::Kept) {
-        // The records on show stay, and so does the entry of the instrument they came from.
-        box.SetItemIndex(ConnectedEntry());
-        return;
-    }
-    if (choice == TChoice::NoDriver || !ActiveDriver)
-        return;
-    m_host.ShowLoading();
-    m_host.ClearDialogFileNames();
-    const IKadrelPtr driver = ActiveDriver;
-    if (!driver->Connect(assoc.Port)) {
-        m_host.SetStatusText(portBusyText(m_host.CurLang()));
-        return;
-    }
-    m_connectedDriver = driver;
-    m_connectedPort = assoc.Port;
-}
-
-bool TPortDiscovery::SelectDevice(int devType)
-{
-    const TChoice choice = Choose(devType);
-    return choice == TChoice::Created || choice == TChoice::Merged;
-}
-
-TPortDiscovery::TChoice TPortDiscovery::Choose(int devType)
-{
-    const TBusy busy(*this);
-    IKadrelPtr driver = m_driverFactory ? m_driverFactory(devType) : nullptr;
-    if (!driver) {
-        m_host.SetLoadTypeFile(false);
-        return TChoice::NoDriver;
-    }
-    if (ActiveDriver && ActiveDriver->GetDevType() == devType &&
-        m_host.Prompts().Ask(mergeQuestion(m_host.ConfigLang())) != IPrompts::No) {
-        m_host.SetLoadTypeFile(true);
-        return TChoice::Merged;
-    }
-    // The records on show go with their driver: changes not saved yet are offered first.
-    if (ActiveDriver && !m_host.ReleaseArchive())
-        return TChoice::Kept;
-    m_host.SetLoadTypeFile(false);
-    Install(std::move(driver));
-    return TChoice::Created;
-}
-
-bool TPortDiscovery::CreateDriver(int devType)
-{
-    IKadrelPtr driver = m_driverFactory ? m_driverFactory(devType) : nullptr;
-    if (!driver)
-        return false;
-    Install(std::move(driver));
-    return true;
-}
-
-void TPortDiscovery::Install(IKadrelPtr driver)
-{
-    // Replacing the driver releases the previous one, its records and its port.
-    ActiveDriver = driver;
-    driver->SetLang(m_host.ConfigLang());
-    driver->SetDimension(m_host.ConfigDimension());
-    IDiscoveryHost* host = &m_host;
-    driver->SetCallback([host](TOperationType op) { host->OperationCompleted(op); });
-}
-
-int TPortDiscovery::ConnectedEntry() const
-{
-    IDevSelectBox& box = m_host.DevSelectBox();
-    if (!ActiveDriver || m_connectedDriver.lock() != ActiveDriver)
-        return -1;
-    for (int i = 0; i < box.Count(); ++i) {
-        if (box.Assoc(i).Port == m_connectedPort)
-            return i;
-    }
-    return -1;
+    m_known.removeAll(port);
+    emit instrumentGone(port);
 }
 
 std::optional<TKadrelPortAssoc> TPortDiscovery::Identify(const QString& port, TLang lang)
@@ -310,35 +162,14 @@ bool TPortDiscovery::WaitForIdentity(IKadrel& driver)
     return driver.GetDevType() != devUnknown;
 }
 
-void TPortDiscovery::RemoveEntry(int index)
-{
-    IDevSelectBox& box = m_host.DevSelectBox();
-    const int selected = box.ItemIndex();
-    box.Remove(index);
-    // The selection stays on the same instrument; removing the selected entry leaves none.
-    if (selected == index)
-        box.SetItemIndex(-1);
-    else if (selected > index)
-        box.SetItemIndex(selected - 1);
-    else
-        box.SetItemIndex(selected);
-}
-
-bool TPortDiscovery::IsActiveDriverPort(const QString& port) const
-{
-    if (ActiveDriver->GetPortName() == port)
-        return true;
-    return m_connectedDriver.lock() == ActiveDriver && m_connectedPort == port;
-}
-
 int TPortDiscovery::KnownPortCount() const
 {
-    return m_host.DevSelectBox().Count() + int(m_unlisted.size());
+    return int(m_known.size() + m_unlisted.size());
 }
 
-void TPortDiscovery::LeaveBusy()
+void TPortDiscovery::LeaveHold()
 {
-    if (--m_busy > 0)
+    if (--m_holds > 0)
         return;
     if (m_changePending) {
         m_changePending = false;
@@ -348,18 +179,6 @@ void TPortDiscovery::LeaveBusy()
         m_retryPending = false;
         m_retryTimer->start(0);
     }
-}
-
-void TPortDiscovery::ListPort(const TKadrelPortAssoc& assoc)
-{
-    IDevSelectBox& box = m_host.DevSelectBox();
-    box.Add(assoc.Name, assoc);
-    if (box.ItemIndex() < 0 && !m_host.IsLoadTypeFile()) {
-        box.SetItemIndex(0);
-        sDevSelectBoxChange();
-    }
-    if (box.Count() > 1 && !box.DroppedDown())
-        box.DropDown();
 }
 
 void TPortDiscovery::AddSilentPort(const QString& port)
@@ -390,7 +209,7 @@ void TPortDiscovery::ScheduleRetry()
 
 void TPortDiscovery::RetryDuePorts()
 {
-    if (m_busy > 0) {
+    if (m_holds > 0) {
         m_retryPending = true;
         return;
     }
@@ -416,22 +235,17 @@ void TPortDiscovery::RetryDuePorts()
 
 bool TPortDiscovery::RetryPort(const QString& port)
 {
-    const TBusy busy(*this);
+    const THold hold(*this);
     if (!EnumPorts().contains(port))
         return false;
-    const auto assoc = Identify(port, m_host.ConfigLang());
+    const auto assoc = Identify(port, m_lang);
     if (!assoc)
         return false;
-    // Listed as if just plugged in, in place of its inert entry or its absence.
+    // Reported as if just plugged in.
     ForgetSilentPort(port);
     m_unlisted.removeAll(port);
-    IDevSelectBox& box = m_host.DevSelectBox();
-    for (int i = 0; i < box.Count(); ++i) {
-        if (box.Assoc(i).Port == port) {
-            RemoveEntry(i);
-            break;
-        }
-    }
-    ListPort(*assoc);
+    if (!m_known.contains(port))
+        m_known.append(port);
+    emit instrumentAppeared(*assoc);
     return true;
 }

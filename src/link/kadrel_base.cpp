@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-IKadrelPtr ActiveDriver;
-
 const char* const DevCodeNames[6][2] = {
     {"", ""}, {"АН", "AN"}, {"ТЛ", "TL"}, {"ФХ", "FX"}, {"КМ", "QM"}, {"ЕГ", "EG"},
 };

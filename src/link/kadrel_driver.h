@@ -66,9 +66,6 @@ public:
 
 using IKadrelPtr = std::shared_ptr<IKadrel>;
 
-// The current driver of the program; empty when there is none.
-extern IKadrelPtr ActiveDriver;
-
 // kgf/cm2 from MPa and kgf from kN, rounded to single precision.
 float MPaToKgs(float value);
 float KNToKgs(float value);

@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(AllRows(window.BasicGridCells()), rows);
         QCOMPARE(AllRows(window.DetailGridCells()), details);
         QCOMPARE(fx.tablesShown(), fileOnShow);
-        QCOMPARE(bool(ActiveDriver), fileOnShow);
+        QCOMPARE(bool(ShownDriver()), fileOnShow);
     }
 
     // The instrument deletes the records at once; its acknowledgement brings the status text.
@@ -266,7 +266,7 @@ private slots:
         QVERIFY(!fx.tablesShown());
         QVERIFY(fx.progressBar()->isVisible());
         QCOMPARE(fx.devSelectBox()->currentIndex(), -1);
-        QVERIFY(!ActiveDriver);
+        QVERIFY(!ShownDriver());
 
         fx.trigger("ActionSave");
         QCOMPARE(fx.status(), QStringLiteral("Нечего сохранять"));

@@ -1,5 +1,6 @@
 // The main window's archive files: Open, Save, Save as, merging, files that cannot be read,
 // and the file named on the command line.
+#include "document/file_types.h"
 #include "window_fixture.h"
 
 #include "app/trans.h"
@@ -71,7 +72,7 @@ private slots:
         QCOMPARE(AllRows(window.BasicGridCells()), AllRows(basic));
         QVERIFY(fx.tablesShown());
         QCOMPARE(window.CurrentFileName(), path);
-        QVERIFY(window.Config.isLoadTypeFile);
+        QVERIFY(window.Session().IsLoadTypeFile());
     }
 
     // Save writes the file on show, without a question.
@@ -208,7 +209,7 @@ private slots:
 
         QCOMPARE(fx.Prompts->Questions, QStringList());
         QCOMPARE(fx.status(), OpenedSummary(0, 4, 4));
-        QCOMPARE(int(ActiveDriver->GetDevType()), int(devTL));
+        QCOMPARE(int(ShownDriver()->GetDevType()), int(devTL));
         QCOMPARE(window.BasicGridCells().RowCount(), 5);
         QCOMPARE(window.CurrentFileName(), path);
     }

@@ -2,6 +2,7 @@
 // (or not, by the option), comments follow, a library that cannot be written never stops the
 // window, the settings dialog picks the library, and the Library window searches it and puts
 // matches on show.
+#include "document/file_types.h"
 #include "window_fixture.h"
 
 #include "app/library_settings_dialog.h"
@@ -95,7 +96,7 @@ private slots:
             openFile(fx, path);
         }
         window.Library().Wait();
-        const int read = how == "open" ? 0 : how == "unplugged" ? RecordCount(*ActiveDriver) : 60;
+        const int read = how == "open" ? 0 : how == "unplugged" ? RecordCount(*ShownDriver()) : 60;
         QVERIFY(read > 0 || how == "open");
         QVERIFY(read < 60 || how != "unplugged");
 
@@ -222,7 +223,7 @@ private slots:
         }
         window.Library().Wait();
 
-        const auto* driver = dynamic_cast<const TKadrelBase*>(ActiveDriver.get());
+        const auto* driver = dynamic_cast<const TKadrelBase*>(ShownDriver().get());
         TLibrary library(TLibraryLocation::Sqlite(defaultLibrary(fx)));
         for (int i = 0; i < 2; ++i) {
             const int index = i == 0 ? 0 : 19;
@@ -438,7 +439,7 @@ private slots:
         QCOMPARE(AllRows(window.BasicGridCells()), AllRows(expected));
         QCOMPARE(window.CurrentFileName(), QString());
         QVERIFY(!window.IsModified());
-        QCOMPARE(ActiveDriver->GetDevType(), uint8_t(devAN));
+        QCOMPARE(ShownDriver()->GetDevType(), uint8_t(devAN));
 
         // Nothing opened from the library went into it again.
         window.Library().Wait();
@@ -453,7 +454,7 @@ private slots:
         QCOMPARE(fx.Prompts->Questions.mid(questions),
                  (QStringList{QStringLiteral("Объединить результаты из файлов/приборов?"),
                               QStringLiteral("Сохранить изменения в архиве?")}));
-        QCOMPARE(CommentTextToLines(ActiveDriver->GetComment(0)), QStringList{"not saved"});
+        QCOMPARE(CommentTextToLines(ShownDriver()->GetComment(0)), QStringList{"not saved"});
     }
 };
 

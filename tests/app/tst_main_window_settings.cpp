@@ -26,7 +26,7 @@ struct TExpectedTables {
 
 TExpectedTables ExpectedTables(TWindowFixture& fx, TLang lang, int detailIndex)
 {
-    const IKadrelPtr driver = LoadedDriver(ActiveDriver->GetDevType(),
+    const IKadrelPtr driver = LoadedDriver(ShownDriver()->GetDevType(),
                                            fx.saveShownArchive(QStringLiteral("shown")), lang);
     TExpectedTables tables;
     driver->UpdateBasicGrid(tables.Basic);
@@ -67,7 +67,7 @@ private slots:
         TLoggedMainForm& window = fx.start();
 
         QCOMPARE(fx.LanguageQuestions, 1);
-        QCOMPARE(window.Config.Lang, language);
+        QCOMPARE(int(window.Session().Language()), language);
         QCOMPARE(fx.menu("mmFile")->title(), fileMenu);
         QVERIFY(fx.action("smDimMPa")->isChecked());
         QVERIFY(fx.action("smClockAuto")->isChecked());
@@ -96,7 +96,7 @@ private slots:
         // The next run asks nothing and comes back in the same language.
         fx.open();
         QCOMPARE(fx.LanguageQuestions, 1);
-        QCOMPARE(fx.Window->Config.Lang, language);
+        QCOMPARE(int(fx.Window->Session().Language()), language);
         QCOMPARE(fx.menu("mmFile")->title(), fileMenu);
     }
 
@@ -110,10 +110,10 @@ private slots:
         TLoggedMainForm& window = fx.start();
 
         QCOMPARE(fx.LanguageQuestions, 0);
-        QCOMPARE(window.Config.Lang, 1);
+        QCOMPARE(int(window.Session().Language()), 1);
         QCOMPARE(fx.menu("mmFile")->title(), QStringLiteral("File"));
         QVERIFY(fx.action("smDimMPa")->isChecked());
-        QCOMPARE(window.Config.Dimension, 0);
+        QCOMPARE(int(window.Session().Dimension()), 0);
         QVERIFY(!fx.action("smClockAuto")->isChecked());
         QVERIFY(!fx.action("smPrintComments")->isChecked());
         QCOMPARE(window.size(), built.size());
@@ -131,7 +131,7 @@ private slots:
 
         TLoggedMainForm& second = fx.open();
         QCOMPARE(fx.LanguageQuestions, 1);
-        QCOMPARE(second.Config.Dimension, 1);
+        QCOMPARE(int(second.Session().Dimension()), 1);
         QVERIFY(fx.action("smDimKgs")->isChecked());
         QVERIFY(!fx.action("smDimMPa")->isChecked());
         QVERIFY(!fx.action("smClockAuto")->isChecked());
@@ -170,7 +170,7 @@ private slots:
 
         fx.trigger("smLangEn");
 
-        QCOMPARE(window.Config.Lang, 1);
+        QCOMPARE(int(window.Session().Language()), 1);
         QCOMPARE(fx.menu("mmFile")->title(), QStringLiteral("File"));
         QCOMPARE(fx.action("ActionSaveAs")->text(), QStringLiteral("Save as…"));
         QCOMPARE(fx.action("ActionPrint")->toolTip(), QStringLiteral("Print report"));
@@ -183,7 +183,7 @@ private slots:
 
         fx.trigger("smLangRu");
 
-        QCOMPARE(window.Config.Lang, 0);
+        QCOMPARE(int(window.Session().Language()), 0);
         QCOMPARE(WindowTexts(&window), russian);
         QCOMPARE(fx.menu("mmFile")->title(), QStringLiteral("Файл"));
         QCOMPARE(fx.action("ActionSaveAs")->text(), QStringLiteral("Сохранить как..."));

@@ -100,14 +100,14 @@ private slots:
         QCOMPARE(AllRows(window.BasicGridCells()), AllRows(basic));
         QCOMPARE(AllRows(window.DetailGridCells()), AllRows(detail));
         QCOMPARE(window.SelectionTop(), 6);
-        QCOMPARE(window.Config.Dimension, 1);
+        QCOMPARE(int(window.Session().Dimension()), 1);
         QVERIFY(!fx.action("smDimMPa")->isChecked());
 
         fx.trigger("smDimMPa");
         expected->SetDimension(dtMPa);
         expected->UpdateDetailGrid(detail, 5);
         QCOMPARE(AllRows(window.DetailGridCells()), AllRows(detail));
-        QCOMPARE(window.Config.Dimension, 0);
+        QCOMPARE(int(window.Session().Dimension()), 0);
     }
 
     // Only a row other than the last one selected refills the probe table.
@@ -123,7 +123,7 @@ private slots:
         fx.clickRow(fx.basicGrid(), 4, 2);
         QCOMPARE(refills.count(), 1);
         TStringGrid fourth;
-        ActiveDriver->UpdateDetailGrid(fourth, 3);
+        ShownDriver()->UpdateDetailGrid(fourth, 3);
         QCOMPARE(AllRows(window.DetailGridCells()), AllRows(fourth));
 
         fx.clickRow(fx.basicGrid(), 2);
@@ -167,8 +167,8 @@ private slots:
         }
         fx.clickRow(fx.basicGrid(), 5);
 
-        QCOMPARE(ActiveDriver->GetComment(1), stored);
-        QCOMPARE(ActiveDriver->GetComment(4), QString());
+        QCOMPARE(ShownDriver()->GetComment(1), stored);
+        QCOMPARE(ShownDriver()->GetComment(4), QString());
         QCOMPARE(memo->toPlainText(), QString());
         fx.clickRow(fx.basicGrid(), 2);
         QCOMPARE(CommentPaneLines(memo->toPlainText()), shownAgain);
@@ -183,16 +183,16 @@ private slots:
         fx.start();
         QVERIFY(fx.waitForArchives(1));
         QVERIFY(fx.activate());
-        ActiveDriver->SetComment(2, "top");
-        ActiveDriver->SetComment(4, "bottom");
+        ShownDriver()->SetComment(2, "top");
+        ShownDriver()->SetComment(4, "bottom");
         fx.clickRow(fx.basicGrid(), 3);
         fx.clickRow(fx.basicGrid(), 5, 0, Qt::ShiftModifier);
         QCOMPARE(fx.commentMemo()->toPlainText(), QStringLiteral("bottom\n"));
 
         PassThroughPane(fx);
 
-        QCOMPARE(ActiveDriver->GetComment(2), QStringLiteral("top"));
-        QCOMPARE(ActiveDriver->GetComment(4), QStringLiteral("bottom"));
+        QCOMPARE(ShownDriver()->GetComment(2), QStringLiteral("top"));
+        QCOMPARE(ShownDriver()->GetComment(4), QStringLiteral("bottom"));
     }
 
     // After a deletion the pane shows the comment of the record now in the selected row.
@@ -203,15 +203,15 @@ private slots:
         fx.start();
         QVERIFY(fx.waitForArchives(1));
         QVERIFY(fx.activate());
-        ActiveDriver->SetComment(2, "deleted");
-        ActiveDriver->SetComment(3, "moved");
+        ShownDriver()->SetComment(2, "deleted");
+        ShownDriver()->SetComment(3, "moved");
         fx.clickRow(fx.basicGrid(), 3);
 
         fx.trigger("ActionDeleteResults");
         QCOMPARE(fx.commentMemo()->toPlainText(), QStringLiteral("moved\n"));
         PassThroughPane(fx);
 
-        QCOMPARE(ActiveDriver->GetComment(2), QStringLiteral("moved"));
+        QCOMPARE(ShownDriver()->GetComment(2), QStringLiteral("moved"));
     }
 
     // A read merged into the records on show moves them; the pane shows the comment of the
@@ -226,18 +226,18 @@ private slots:
         QVERIFY(fx.waitForArchives(1));
         QVERIFY(fx.activate());
         for (int i = 0; i < 6; ++i)
-            ActiveDriver->SetComment(i, QStringLiteral("note %1").arg(i));
+            ShownDriver()->SetComment(i, QStringLiteral("note %1").arg(i));
         fx.clickRow(fx.basicGrid(), 5);
         fx.Prompts->Answers << IPrompts::Yes;
         fx.chooseInstrument(1);
         QVERIFY(fx.waitForArchives(2));
 
-        QCOMPARE(fx.commentMemo()->toPlainText(), ActiveDriver->GetComment(0));
+        QCOMPARE(fx.commentMemo()->toPlainText(), ShownDriver()->GetComment(0));
         PassThroughPane(fx);
 
         QStringList comments;
         for (int i = 0; i < 9; ++i)
-            comments << ActiveDriver->GetComment(i);
+            comments << ShownDriver()->GetComment(i);
         QCOMPARE(comments, (QStringList{"", "", "", "note 0", "note 1", "note 2", "note 3",
                                         "note 4", "note 5"}));
     }
@@ -261,7 +261,7 @@ private slots:
         QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
 
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 CopyRowsWithDetails(*ActiveDriver, window.BasicGridCells(), 2, 2,
+                 CopyRowsWithDetails(*ShownDriver(), window.BasicGridCells(), 2, 2,
                                      QStringLiteral("Комментарий")));
         QCOMPARE(fx.status(), QStringLiteral("Результаты скопированы"));
         QCOMPARE(memo->toPlainText(), QStringLiteral("note"));

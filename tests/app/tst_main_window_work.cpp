@@ -4,9 +4,9 @@
 // selected, the window starts where the user sees it and its columns fit their texts.
 #include "window_fixture.h"
 
-#include "models/comment_text.h"
 #include "app/fit_columns.h"
 #include "app/settings_store.h"
+#include "models/comment_text.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -155,7 +155,7 @@ private slots:
         // The instrument list the start-up dropped down is closed by the user.
         fx.devSelectBox()->hidePopup();
         QVERIFY(fx.activate());
-        const TArchBase key = KeyAt(ActiveDriver, 1);
+        const TArchBase key = KeyAt(ShownDriver(), 1);
         TypeComment(fx, 2);
         QVERIFY(fx.commentMemo()->hasFocus());
         fx.Prompts->Answers = {IPrompts::Yes};
@@ -178,8 +178,8 @@ private slots:
         } else if (where == QLatin1String("clipboard")) {
             QVERIFY(QGuiApplication::clipboard()->text().contains(Typed));
         }
-        if (ActiveDriver && where != QLatin1String("file"))
-            QCOMPARE(CommentOf(ActiveDriver, key), QStringList{Typed});
+        if (ShownDriver() && where != QLatin1String("file"))
+            QCOMPARE(CommentOf(ShownDriver(), key), QStringList{Typed});
     }
 
     void unsavedChangesAreOffered_data()
@@ -275,7 +275,7 @@ private slots:
         }
         QVERIFY(fx.Prompts->Errors.isEmpty());
         const int questionsBefore = int(fx.Prompts->Questions.size());
-        const int shownBefore = RecordCount(*ActiveDriver);
+        const int shownBefore = RecordCount(*ShownDriver());
         const QString currentFile = window.CurrentFileName();
         fx.Prompts->Answers = {IPrompts::TAnswer(answer)};
         if (command == OpenSameModelReplacing)
@@ -314,22 +314,22 @@ private slots:
         bool carriedOut = false;
         switch (command) {
         case Close:
-            carriedOut = !ActiveDriver && !fx.tablesShown();
+            carriedOut = !ShownDriver() && !fx.tablesShown();
             break;
         case Exit:
             carriedOut = closed;
             break;
         case OpenOtherModel:
         case ChooseOtherModel:
-            carriedOut = ActiveDriver->GetDevType() == devTL;
+            carriedOut = ShownDriver()->GetDevType() == devTL;
             break;
         case OpenSameModelReplacing:
-            carriedOut = RecordCount(*ActiveDriver) == 3;
+            carriedOut = RecordCount(*ShownDriver()) == 3;
             break;
         }
         QCOMPARE(carriedOut, wentOn);
         if (!wentOn) {
-            QCOMPARE(RecordCount(*ActiveDriver), shownBefore);
+            QCOMPARE(RecordCount(*ShownDriver()), shownBefore);
             QVERIFY(window.IsModified());
         }
         if (command == ChooseOtherModel && !wentOn)
@@ -386,12 +386,12 @@ private slots:
 
         QCOMPARE(fx.Prompts->Questions,
                  QStringList{QStringLiteral("Объединить результаты из файлов/приборов?")});
-        QCOMPARE(RecordCount(*ActiveDriver), Count);
+        QCOMPARE(RecordCount(*ShownDriver()), Count);
         int kept = 0;
         for (int i = 0; i < Count; ++i) {
-            const TArchBase key = KeyAt(ActiveDriver, i);
-            kept +=
-                CommentOf(ActiveDriver, key) == QStringList{QStringLiteral("note-%1").arg(key.Num)};
+            const TArchBase key = KeyAt(ShownDriver(), i);
+            kept += CommentOf(ShownDriver(), key) ==
+                    QStringList{QStringLiteral("note-%1").arg(key.Num)};
         }
         QCOMPARE(kept, Count);
     }
@@ -418,7 +418,7 @@ private slots:
         TLoggedMainForm& window = fx.start();
         QVERIFY(fx.waitForArchives(1));
         for (int i = 0; i < 9; ++i)
-            ActiveDriver->SetComment(i, QStringLiteral("record-%1").arg(i));
+            ShownDriver()->SetComment(i, QStringLiteral("record-%1").arg(i));
         fx.clickRow(fx.basicGrid(), 3);
         fx.clickRow(fx.basicGrid(), 5, 0, Qt::ShiftModifier);
         QCOMPARE(window.SelectionBottom(), 5);
@@ -440,10 +440,10 @@ private slots:
         QCOMPARE(selected.front().row() + 1, shownRow);
         QCOMPARE(window.SelectionTop(), shownRow);
         TStringGrid detail;
-        ActiveDriver->UpdateDetailGrid(detail, shownRow - 1);
+        ShownDriver()->UpdateDetailGrid(detail, shownRow - 1);
         QCOMPARE(AllRows(window.DetailGridCells()), AllRows(detail));
         QCOMPARE(CommentPaneLines(fx.commentMemo()->toPlainText()),
-                 CommentTextToLines(ActiveDriver->GetComment(shownRow - 1)));
+                 CommentTextToLines(ShownDriver()->GetComment(shownRow - 1)));
 
         if (change == QLatin1String("delete")) {
             fx.trigger("ActionDeleteResults");

@@ -62,11 +62,14 @@ private:
     int m_rows;
 };
 
+// The driver the form under test shows.
+IKadrelPtr CurrentDriver;
+
 // The name of entry k as the driver's own table holds it.
 QString DriverName(int k)
 {
     TStringGrid grid;
-    ActiveDriver->UpdateMaterialsGrid(grid);
+    CurrentDriver->UpdateMaterialsGrid(grid);
     return grid.Cell(0, k + 1);
 }
 
@@ -104,7 +107,7 @@ class TestMaterials : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { ActiveDriver.reset(); }
+    void cleanup() { CurrentDriver.reset(); }
 
     void closing_data();
     void closing();
@@ -129,7 +132,7 @@ void TestMaterials::init()
     std::memcpy(materials[2].Name, granite.constData(), size_t(granite.size()) + 1);
     materials[2].Ax[1] = 1.5f;
     m_an->SetMatCfg(materials);
-    ActiveDriver = m_an;
+    CurrentDriver = m_an;
 }
 
 void TestMaterials::closing_data()
@@ -173,6 +176,7 @@ void TestMaterials::closing()
     ScriptedPrompts prompts;
     prompts.Answers = answers;
     TMatForm form(prompts);
+    form.SetDriver(CurrentDriver.get());
     form.show();
     QCOMPARE(GridOf(form)->model()->index(2, 0).data().toString(), QStringLiteral("Гранит"));
     QVERIFY(!form.IsChanged());
@@ -210,6 +214,7 @@ void TestMaterials::rejectedCoefficientKeepsTheEdits()
     ScriptedPrompts prompts;
     prompts.Answers = {IPrompts::Yes};
     TMatForm form(prompts);
+    form.SetDriver(CurrentDriver.get());
     form.show();
     TypeInto(form, 0, 3, QStringLiteral("Щебень"));
     TypeInto(form, 2, 4, QStringLiteral("1,5x"));
@@ -257,12 +262,13 @@ void TestMaterials::sizeAndFixedRows()
     QFETCH(IKadrelPtr, driver);
     QFETCH(QSize, size);
     QFETCH(int, readOnlyRows);
-    ActiveDriver = driver;
+    CurrentDriver = driver;
     ScriptedPrompts prompts;
     QWidget owner;
     owner.setGeometry(100, 80, 900, 600);
     owner.show();
     TMatForm form(prompts, &owner);
+    form.SetDriver(CurrentDriver.get());
     form.show();
 
     QCOMPARE(form.size(), size);
@@ -285,6 +291,7 @@ void TestMaterials::languageOfTexts()
     ScriptedPrompts prompts;
     prompts.Answers = {IPrompts::No, IPrompts::No};
     TMatForm form(prompts);
+    form.SetDriver(CurrentDriver.get());
     form.ApplyLanguage(1);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Titles"));
@@ -335,7 +342,7 @@ void TestMaterials::namesWrittenReadBack()
                                        : IKadrelPtr(std::make_shared<TKadrelTL>());
     QList<TOperationType> ops;
     driver->SetCallback([&ops](TOperationType op) { ops << op; });
-    ActiveDriver = driver;
+    CurrentDriver = driver;
     QVERIFY(driver->Connect(sim.portName()));
     QTRY_VERIFY_WITH_TIMEOUT(ops.contains(otDevConnect), WaitMs);
 
@@ -343,6 +350,7 @@ void TestMaterials::namesWrittenReadBack()
     QTRY_VERIFY_WITH_TIMEOUT(ops.contains(otMatRead), WaitMs);
     ScriptedPrompts prompts;
     TMatForm form(prompts);
+    form.SetDriver(CurrentDriver.get());
     form.show();
     const QString before = form.Grid().Cell(col, 6);
     TypeInto(form, col, 5, typed);

@@ -4,6 +4,7 @@
 #include "app/qt_prompts.h"
 #include "app/trans.h"
 #include "common/modal_window.h"
+#include "document/file_types.h"
 
 #include <QApplication>
 #include <QFileDialog>

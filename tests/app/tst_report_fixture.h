@@ -2,8 +2,8 @@
 // driver with its record table filled, and prompts answered by a script.
 #pragma once
 
+#include "document/prompts.h"
 #include "link/kadrel_base.h"
-#include "link/prompts.h"
 #include "models/archive_file.h"
 #include "models/driver_factory.h"
 #include "models/model_table.h"

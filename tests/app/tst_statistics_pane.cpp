@@ -57,7 +57,7 @@ std::vector<TStatRow> ExpectedRows(TWindowFixture& fx, std::vector<int> indices,
                                    TDimensionType unit = dtMPa)
 {
     const IKadrelPtr driver = LoadedDriver(
-        ActiveDriver->GetDevType(), fx.saveShownArchive(QStringLiteral("shown")), lang, unit);
+        ShownDriver()->GetDevType(), fx.saveShownArchive(QStringLiteral("shown")), lang, unit);
     auto& model = dynamic_cast<TModelDriver&>(*driver);
     if (indices.empty()) {
         indices.resize(size_t(model.RecCount()));

@@ -1,6 +1,7 @@
 // Caption translation both ways, in place over a window, Qt's own texts, and the extension
 // lookup in the archive dialogs' filter lists.
 #include "app/trans.h"
+#include "document/file_types.h"
 
 #include <QAction>
 #include <QCheckBox>

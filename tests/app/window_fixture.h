@@ -6,6 +6,7 @@
 #include "models/archive_file.h"
 #include "models/driver_factory.h"
 #include "models/model_table.h"
+#include "models/string_grid.h"
 #include "sim/archive_generator.h"
 
 #include <QComboBox>
@@ -138,7 +139,7 @@ public:
     QString saveShownArchive(const QString& name) const
     {
         const QString path = file(name);
-        ActiveDriver->SaveToFile(path);
+        ShownDriver()->SaveToFile(path);
         return path;
     }
 };

@@ -2,7 +2,7 @@
 // shown and offered.
 #pragma once
 
-#include "link/prompts.h"
+#include "document/prompts.h"
 
 #include <QList>
 #include <QStringList>

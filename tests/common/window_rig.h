@@ -5,6 +5,7 @@
 
 #include "app/general.h"
 #include "common/scripted_prompts.h"
+#include "document/archive_session.h"
 #include "link/kadrel_base.h"
 #include "sim/kadrel_simulator.h"
 
@@ -32,22 +33,30 @@ constexpr int WaitMs = 30000;
 class TLoggedMainForm : public TMainForm
 {
 public:
-    using TMainForm::TMainForm;
-
-    void SetStatusText(const QString& text) override
+    explicit TLoggedMainForm(const TStartupOptions& options) : TMainForm(options)
     {
-        StatusLog << text;
-        TMainForm::SetStatusText(text);
-    }
-    void OperationCompleted(TOperationType op) override
-    {
-        ++Events[op];
-        TMainForm::OperationCompleted(op);
+        connect(&Session(), &TArchiveSession::statusChanged, this,
+                [this](const QString& text) { StatusLog << text; });
+        connect(&Session(), &TArchiveSession::operationCompleted, this,
+                [this](TOperationType op) { ++Events[op]; });
     }
 
     QStringList StatusLog;
     QHash<int, int> Events;
 };
+
+// The window the rig made last, while it lives.
+inline TMainForm*& RigWindow()
+{
+    static TMainForm* window = nullptr;
+    return window;
+}
+
+// The driver of the records that window shows; empty when it shows none.
+inline IKadrelPtr ShownDriver()
+{
+    return RigWindow() ? RigWindow()->Session().SharedDriver() : nullptr;
+}
 
 class TWindowRig
 {
@@ -57,15 +66,14 @@ public:
     TWindowRig()
     {
         QLocale::setDefault(QLocale::c());
-        ActiveDriver.reset();
         QDir().mkpath(m_dir.filePath("ports"));
         QDir().mkpath(m_dir.filePath("files"));
     }
 
     ~TWindowRig()
     {
+        RigWindow() = nullptr;
         Window.reset();
-        ActiveDriver.reset();
         m_instruments.clear();
     }
 
@@ -113,9 +121,11 @@ public:
             ++LanguageQuestions;
             if (WhileLanguageAsked)
                 WhileLanguageAsked();
-            return ChosenLanguage;
+            return TLang(ChosenLanguage);
         };
+        RigWindow() = nullptr;
         Window = std::make_unique<TLoggedMainForm>(options);
+        RigWindow() = Window.get();
         Shown = std::make_unique<QSignalSpy>(Window.get(), &TMainForm::archiveShown);
         Window->LoadSettings();
         Window->show();

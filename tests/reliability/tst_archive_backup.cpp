@@ -3,7 +3,7 @@
 // window leaves one after each read.
 #include "reliability_fixture.h"
 
-#include "app/archive_backup.h"
+#include "document/archive_backup.h"
 #include "link/kadrel_error.h"
 #include "models/archive_file.h"
 #include "models/driver_factory.h"
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(backups.size(), 2);
         IKadrelPtr copy = CreateModelDriver(devEG);
         QVERIFY(copy->LoadFromFile(rig.backupPath("EG-A009", backups.last())));
-        QCOMPARE(HeldRecords(copy, 84), HeldRecords(ActiveDriver, 84));
+        QCOMPARE(HeldRecords(copy, 84), HeldRecords(ShownDriver(), 84));
         QVERIFY(HeldCount(copy) > 7);
     }
 };

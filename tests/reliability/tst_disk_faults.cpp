@@ -107,8 +107,8 @@ class TestDiskFaults : public QObject
     TShown shown() const
     {
         TShown state;
-        state.Records = HeldRecords(ActiveDriver, RecordSizeOf(ActiveDriver));
-        for (const auto& entry : Base(ActiveDriver).Archive())
+        state.Records = HeldRecords(ShownDriver(), RecordSizeOf(ShownDriver()));
+        for (const auto& entry : Base(ShownDriver()).Archive())
             state.Comments << entry->UserComment;
         const TStringGrid& grid = m_rig->Window->BasicGridCells();
         for (int row = 0; row < grid.RowCount(); ++row) {
@@ -155,7 +155,7 @@ private slots:
         const QByteArray earlier = "an earlier archive";
         if (sizeLimit > 0)
             WriteBytes(path, earlier);
-        ActiveDriver->SetComment(0, QStringLiteral("typed before saving"));
+        ShownDriver()->SetComment(0, QStringLiteral("typed before saving"));
         const TShown before = shown();
 
         m_rig->Prompts->SaveFiles << path;
@@ -171,7 +171,7 @@ private slots:
         QVERIFY2(error.contains(QDir::toNativeSeparators(path)) && error.contains(reason),
                  qPrintable(error));
         QVERIFY(shown() == before);
-        QCOMPARE(HeldRecords(ActiveDriver, 96), instrument->memory().bytes());
+        QCOMPARE(HeldRecords(ShownDriver(), 96), instrument->memory().bytes());
         QCOMPARE(m_rig->Window->CurrentFileName(), QString());
         QCOMPARE(FileBytes(path), sizeLimit > 0 ? earlier : QByteArray());
 
@@ -224,9 +224,9 @@ private slots:
         const QString shownFile = m_rig->file("shown" + QString(ModelInfo(shownModel)->Extension));
         WriteBytes(shownFile, ArchiveBytes(shownModel, 6, 3, m_rig->file("a")));
         m_rig->start({shownFile});
-        QCOMPARE(HeldCount(ActiveDriver), 6);
+        QCOMPARE(HeldCount(ShownDriver()), 6);
         const TShown before = shown();
-        const IKadrelPtr driver = ActiveDriver;
+        const IKadrelPtr driver = ShownDriver();
 
         const QByteArray whole = ArchiveBytes(model, 5, 9, m_rig->file("b"));
         QList<QByteArray> damaged;
@@ -250,7 +250,7 @@ private slots:
             m_rig->trigger("ActionOpen");
             QCOMPARE(m_rig->Prompts->Errors,
                      QStringList{"The file is unreadable or corrupted:" + path});
-            QVERIFY2(ActiveDriver == driver && shown() == before,
+            QVERIFY2(ShownDriver() == driver && shown() == before,
                      qPrintable(QString("%1 of %2 bytes").arg(bytes.size()).arg(whole.size())));
         }
         // Whole again, the file opens.
@@ -260,7 +260,7 @@ private slots:
         m_rig->Prompts->OpenFiles = {path};
         m_rig->trigger("ActionOpen");
         QCOMPARE(m_rig->Prompts->Errors, QStringList());
-        QCOMPARE(HeldCount(ActiveDriver), model == shownModel && merge == IPrompts::Yes ? 11 : 5);
+        QCOMPARE(HeldCount(ShownDriver()), model == shownModel && merge == IPrompts::Yes ? 11 : 5);
     }
 };
 

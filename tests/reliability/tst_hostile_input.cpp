@@ -82,7 +82,7 @@ private slots:
         rig.start({path});
         QCOMPARE(rig.Prompts->Errors, QStringList());
         QCOMPARE(rig.Window->CurrentFileName(), path);
-        QCOMPARE(HeldRecords(ActiveDriver, 84), records);
+        QCOMPARE(HeldRecords(ShownDriver(), 84), records);
 
         const QString copy = dir + "/copy of " + name;
         rig.Prompts->SaveFiles << copy;
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(rig.Prompts->Errors, QStringList());
         QCOMPARE(rig.status(),
                  QStringLiteral("File opened: 6 duplicate, 6 unique, 0 new entries."));
-        QCOMPARE(HeldRecords(ActiveDriver, 84), records);
+        QCOMPARE(HeldRecords(ShownDriver(), 84), records);
         // Nothing in the names ran: no file appeared beside them.
         QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 2);
         QVERIFY(!QFileInfo::exists(QDir::current().filePath("pwned")));
@@ -137,8 +137,8 @@ private slots:
         TRig rig;
         rig.writeSettings(ini);
         TLoggedMainForm& window = rig.start();
-        QVERIFY(window.Config.Lang == 0 || window.Config.Lang == 1);
-        QVERIFY(window.Config.Dimension == 0 || window.Config.Dimension == 1);
+        QVERIFY(window.Session().Language() == ruRU || window.Session().Language() == enUS);
+        QVERIFY(window.Session().Dimension() == dtMPa || window.Session().Dimension() == dtkgs);
         QVERIFY(window.width() <= 2560 && window.height() <= 1440);
         QVERIFY(window.width() >= 800 && window.height() >= 600);
         bool onScreen = false;

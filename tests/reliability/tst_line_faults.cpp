@@ -95,7 +95,7 @@ class TestLineFaults : public QObject
     void expectWholeArchive(KadrelSimulator* instrument, const QString& backupFolder)
     {
         const int size = instrument->recordSize();
-        QCOMPARE(HeldRecords(ActiveDriver, size), instrument->memory().bytes());
+        QCOMPARE(HeldRecords(ShownDriver(), size), instrument->memory().bytes());
         QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), instrument->memory().count() + 1);
         QVERIFY(m_rig->tablesShown());
         const QStringList backups = m_rig->backups(backupFolder);
@@ -213,7 +213,7 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(m_rig->events(otDevDisconnected), 1);
         QCOMPARE(m_rig->events(otArchReadComplete), 0);
-        QCOMPARE(HeldRecords(ActiveDriver, 84), firstEleven);
+        QCOMPARE(HeldRecords(ShownDriver(), 84), firstEleven);
         QVERIFY(m_rig->tablesShown());
         QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), 12);
 
@@ -254,21 +254,21 @@ private slots:
             QCOMPARE(box->count(), 1);
             QCOMPARE(box->itemText(0), QStringLiteral("Кадрель-1.ФХ № A002"));
             QVERIFY(m_rig->waitForArchives(1));
-            QCOMPARE(HeldRecords(ActiveDriver, 76), other->memory().bytes());
+            QCOMPARE(HeldRecords(ShownDriver(), 76), other->memory().bytes());
             return;
         }
         // The first instrument answered the scan and was chosen; its connection waits.
         QCOMPARE(box->count(), 2);
         QTest::qWait(500);
         QCOMPARE(m_rig->Shown->count(), 0);
-        QCOMPARE(int(ActiveDriver->GetDevType()), int(devUnknown));
+        QCOMPARE(int(ShownDriver()->GetDevType()), int(devUnknown));
 
         disconnect(mute, &KadrelSimulator::requestReceived, mute, nullptr);
         mute->setFaults({});
         box->setCurrentIndex(0);
         emit box->activated(0);
         QVERIFY(m_rig->waitForArchives(1));
-        QCOMPARE(HeldRecords(ActiveDriver, 96), mute->memory().bytes());
+        QCOMPARE(HeldRecords(ShownDriver(), 96), mute->memory().bytes());
     }
 
     // Another program holds the port: the choice is refused with a message, and the records
@@ -298,7 +298,7 @@ private slots:
         holder.close();
         emit box->activated(1);
         QVERIFY(m_rig->waitForArchives(2));
-        QCOMPARE(HeldRecords(ActiveDriver, 84), busy->memory().bytes());
+        QCOMPARE(HeldRecords(ShownDriver(), 84), busy->memory().bytes());
     }
 
     // An instrument unplugged by the identification request itself is left out of the list,
@@ -315,14 +315,14 @@ private slots:
         auto* box = m_rig->Window->findChild<QComboBox*>(QStringLiteral("sDevSelectBox"));
         QCOMPARE(box->count(), 1);
         QVERIFY(m_rig->waitForArchives(1));
-        QCOMPARE(HeldRecords(ActiveDriver, 76), staying->memory().bytes());
+        QCOMPARE(HeldRecords(ShownDriver(), 76), staying->memory().bytes());
         QTest::qWait(500);
         QCOMPARE(box->count(), 1);
 
         m_rig->addInstrument(devTL, SerialA(1), 4, 1);
         QVERIFY(m_rig->waitFor([box] { return box->count() == 2; }));
         QCOMPARE(box->itemText(1), QStringLiteral("Kadrel-1.TL № A001"));
-        QCOMPARE(HeldRecords(ActiveDriver, 76), staying->memory().bytes());
+        QCOMPARE(HeldRecords(ShownDriver(), 76), staying->memory().bytes());
     }
 
     // A hundred plug and unplug events in a row: the list ends with exactly the instruments

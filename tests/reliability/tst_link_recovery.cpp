@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(m_rig->events(otArchReadComplete), 1);
         QCOMPARE(m_rig->events(otNoAnswer), 0);
         const int size = instrument->recordSize();
-        QCOMPARE(HeldRecords(ActiveDriver, size), instrument->memory().bytes());
+        QCOMPARE(HeldRecords(ShownDriver(), size), instrument->memory().bytes());
         QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), 26);
         QVERIFY(m_rig->tablesShown());
         const QStringList backups = m_rig->backups(BackupFolderOf(model));
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(m_rig->events(otArchReadComplete), 0);
         QVERIFY(m_rig->tablesShown());
         QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), 12);
-        QCOMPARE(HeldRecords(ActiveDriver, 96), firstEleven);
+        QCOMPARE(HeldRecords(ShownDriver(), 96), firstEleven);
         QVERIFY(m_rig->backups(BackupFolderOf(devAN)).isEmpty());
 
         const QString saved = m_rig->file("partial.kadrel1an");
@@ -132,7 +132,7 @@ private slots:
         QVERIFY(m_rig->waitForArchives(1));
         QCOMPARE(m_rig->status(),
                  QStringLiteral("Archive readed: 11 duplicate, 25 unique, 14 new entries. "));
-        QCOMPARE(HeldRecords(ActiveDriver, 96), instrument->memory().bytes());
+        QCOMPARE(HeldRecords(ShownDriver(), 96), instrument->memory().bytes());
         QCOMPARE(m_rig->backups(BackupFolderOf(devAN)).size(), 1);
     }
 
@@ -181,8 +181,8 @@ private slots:
                 m_rig->trigger("ActionNames");
             } else {
                 TStringGrid names;
-                ActiveDriver->UpdateMaterialsGrid(names);
-                ActiveDriver->ApplyMaterials(names);
+                ShownDriver()->UpdateMaterialsGrid(names);
+                ShownDriver()->ApplyMaterials(names);
             }
         }
         QVERIFY(m_rig->waitFor([this] { return m_rig->events(otNoAnswer) > 0; }));
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(m_rig->waitFor([this] { return m_rig->events(otNoAnswer) > 0; }));
         QCOMPARE(m_rig->status(), QStringLiteral("The instrument does not answer; not connected"));
         QVERIFY(m_rig->tablesShown());
-        QCOMPARE(HeldRecords(ActiveDriver, 84), instrument->memory().bytes());
+        QCOMPARE(HeldRecords(ShownDriver(), 84), instrument->memory().bytes());
         QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), 9);
     }
 
@@ -255,7 +255,7 @@ private slots:
         QComboBox* list = instrumentList();
         QCOMPARE(list->count(), 1);
         QCOMPARE(list->itemText(0), QStringLiteral("Kadrel-1.FX № A003"));
-        QCOMPARE(HeldRecords(ActiveDriver, 76), instrument->memory().bytes());
+        QCOMPARE(HeldRecords(ShownDriver(), 76), instrument->memory().bytes());
         // Each wait asks twice (a request and its repeat); the waits come 2 s apart and at
         // device changes, which pseudo-terminals opened elsewhere on the machine make too. A
         // port polled meanwhile would be asked dozens of times.

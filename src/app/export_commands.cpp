@@ -1,8 +1,8 @@
-// The main window's exports for spreadsheets: the archive on show as an Excel workbook or as
-// CSV with the separator the user picks, written whole or not at all.
-#include "app/general.h"
-#include "app/trans.h"
+#include "app/export_commands.h"
+
 #include "app/workbook_header.h"
+#include "document/archive_session.h"
+#include "document/file_types.h"
 
 #include "exports/archive_csv.h"
 #include "exports/archive_workbook.h"
@@ -10,9 +10,10 @@
 #include "models/messages.h"
 #include "models/whole_file.h"
 
-#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <iterator>
 
@@ -48,18 +49,25 @@ QString NotWritten(const QString& path, const QString& reason, int lang)
 
 } // namespace
 
-void TMainForm::ActionExportExcelExecute()
+TExportCommands::TExportCommands(TArchiveSession& session, IPrompts& prompts,
+                                 const TReportHeader& header)
+    : m_session(session), m_prompts(prompts), m_header(header)
+{
+}
+
+void TExportCommands::ExportExcel()
 {
     int filterIndex = 1;
-    const QString path = ChooseExportFile(WorkbookFilter(Config.Lang), filterIndex);
+    const QString path = ChooseFile(WorkbookFilter(m_session.Language()), filterIndex);
     if (path.isEmpty())
         return;
-    WriteExport(path, [this] {
-        return ArchiveWorkbook(*ActiveDriver, WorkbookHeaderRows(m_reportHeader, *ActiveDriver));
+    IKadrel& driver = *m_session.Driver();
+    Write(path, [this, &driver] {
+        return ArchiveWorkbook(driver, WorkbookHeaderRows(m_header, driver));
     });
 }
 
-void TMainForm::ActionExportCsvExecute()
+void TExportCommands::ExportCsv()
 {
     const TCsvSeparator preferred = CsvSeparatorOf(QLocale());
     int filterIndex = 1;
@@ -67,51 +75,51 @@ void TMainForm::ActionExportCsvExecute()
         if (CsvEntries[entry] == preferred)
             filterIndex = entry + 1;
     }
-    const QString path = ChooseExportFile(CsvFilter(Config.Lang), filterIndex);
+    const QString path = ChooseFile(CsvFilter(m_session.Language()), filterIndex);
     if (path.isEmpty())
         return;
     const TCsvSeparator separator = filterIndex >= 1 && filterIndex <= int(std::size(CsvEntries))
                                         ? CsvEntries[filterIndex - 1]
                                         : preferred;
-    WriteExport(path, [this, separator] {
-        return ArchiveCsv(*ActiveDriver, TLang(Config.Lang), separator);
-    });
+    IKadrel& driver = *m_session.Driver();
+    const TLang lang = m_session.Language();
+    Write(path, [&driver, lang, separator] { return ArchiveCsv(driver, lang, separator); });
 }
 
-QString TMainForm::ChooseExportFile(const QString& filter, int& filterIndex)
+QString TExportCommands::ChooseFile(const QString& filter, int& filterIndex)
 {
-    if (!ActiveDriver) {
-        SetStatusText(Message(msgNothingToSave, Config.Lang));
+    if (!m_session.Driver()) {
+        m_session.ShowStatus(Message(msgNothingToSave, m_session.Language()));
         return QString();
     }
     // Beside the archive file on show, under its name, when there is one.
     QString offered;
-    if (!m_fileName.isEmpty()) {
-        const QFileInfo shown(m_fileName);
+    if (!m_session.FileName().isEmpty()) {
+        const QFileInfo shown(m_session.FileName());
         offered = shown.dir().filePath(shown.completeBaseName());
     }
-    QString path = m_prompts->ChooseSaveFile(filter, filterIndex, offered, QString());
+    QString path = m_prompts.ChooseSaveFile(filter, filterIndex, offered, QString());
     if (path.isEmpty())
         return QString();
     if (!QFileInfo(path).fileName().contains(u'.'))
         path += FilterExtension(filter, filterIndex);
     if (QFileInfo::exists(path) &&
-        m_prompts->Ask(Message(msgOverwrite, Config.Lang)) != IPrompts::Yes)
+        m_prompts.Ask(Message(msgOverwrite, m_session.Language())) != IPrompts::Yes)
         return QString();
     return path;
 }
 
-void TMainForm::WriteExport(const QString& path, const std::function<QByteArray()>& content)
+void TExportCommands::Write(const QString& path, const std::function<QByteArray()>& content)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     TWholeFileWrite written;
     try {
         written = WriteWholeFile(path, content());
     } catch (const KadrelError& error) {
         written = {TWholeFileWrite::NotWritten, error.message()};
     }
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
     if (!written)
-        throw KadrelError(NotWritten(path, written.Reason, Config.Lang));
-    SetStatusText(Message(msgFileSaved, Config.Lang));
+        throw KadrelError(NotWritten(path, written.Reason, m_session.Language()));
+    m_session.ShowStatus(Message(msgFileSaved, m_session.Language()));
 }

@@ -1,9 +1,10 @@
 // Finding simulated instruments at start-up and following them as they are plugged in and
 // removed: the instrument list, the automatic connection, the merge question and the status
 // texts. Instruments appear and vanish as links in a watched folder, as named ports do.
+#include "app/instrument_chooser.h"
+#include "document/archive_session.h"
 #include "link/discovery.h"
 #include "link/kadrel_base.h"
-#include "link/prompts.h"
 #include "models/driver_factory.h"
 #include "sim/kadrel_simulator.h"
 
@@ -20,7 +21,7 @@ namespace
 // and the sanitizer build runs several times slower.
 constexpr int WaitMs = 30000;
 
-class FakeSelectBox : public IDevSelectBox
+class FakeSelectBox : public IInstrumentList
 {
 public:
     struct Entry {
@@ -30,20 +31,34 @@ public:
 
     int Count() const override { return int(entries.size()); }
     TKadrelPortAssoc Assoc(int index) const override { return entries.at(index).assoc; }
-    void Add(const QString& text, const TKadrelPortAssoc& assoc) override
+    void Add(const TKadrelPortAssoc& assoc) override { entries.append({assoc.Name, assoc}); }
+    void RemovePort(const QString& port) override
     {
-        entries.append({text, assoc});
-    }
-    void Remove(int index) override
-    {
+        const int index = IndexOfPort(port);
+        if (index < 0)
+            return;
         entries.removeAt(index);
-        if (index <= selected)
-            selected = -2; // the caller has to say what is selected now
+        if (index == selected)
+            selected = -1;
+        else if (index < selected)
+            --selected;
+    }
+    void Clear() override
+    {
+        entries.clear();
+        selected = -1;
     }
     int ItemIndex() const override { return selected; }
     void SetItemIndex(int index) override { selected = index < Count() ? index : -1; }
-    QString Text() const override { return selected >= 0 ? entries.at(selected).text : QString(); }
-    void ClearText() override { selected = -1; }
+    int IndexOfPort(const QString& port) const override
+    {
+        for (int i = 0; i < Count(); ++i) {
+            if (entries.at(i).assoc.Port == port)
+                return i;
+        }
+        return -1;
+    }
+    QString Text() const { return selected >= 0 ? entries.at(selected).text : QString(); }
     bool DroppedDown() const override { return droppedDown; }
     void DropDown() override { droppedDown = true; }
 
@@ -81,42 +96,41 @@ public:
     QStringList errors;
 };
 
-// Stands in for the main window: it reads the archive once an instrument has answered, as
-// the window does with automatic clock setting off.
-class FakeHost : public IDiscoveryHost
+// What the main window holds around the discovery: the session of the archive on show, with
+// automatic clock setting off so that it reads once an instrument has answered, the instrument
+// list and the choice of instrument.
+class Host
 {
 public:
-    TLang ConfigLang() const override { return lang; }
-    TDimensionType ConfigDimension() const override { return dimension; }
-    bool IsLoadTypeFile() const override { return loadTypeFile; }
-    void SetLoadTypeFile(bool value) override { loadTypeFile = value; }
-    int CurLang() const override { return curLang; }
-    void SetStatusText(const QString& text) override { status = text; }
-    IDevSelectBox& DevSelectBox() override { return box; }
-    void ClearDialogFileNames() override { ++dialogNamesCleared; }
-    void ShowLoading() override { ++loadingShown; }
-    bool ReleaseArchive() override { return true; }
-    void OperationCompleted(TOperationType op) override
+    explicit Host(TPortDiscovery& discovery)
+        : session(prompts, &CreateModelDriver), chooser(discovery, session, box),
+          m_discovery(discovery)
     {
-        if (op == otDevConnect)
-            ActiveDriver->ReadArchive();
-        if (op == otArchReadComplete) {
-            ActiveDriver->RemoveDuplicates();
-            ++readsCompleted;
-        }
+        session.SetAutoClock(false);
+        setLanguage(enUS);
+        QObject::connect(&session, &TArchiveSession::statusChanged,
+                         [this](const QString& text) { status = text; });
+        QObject::connect(&session, &TArchiveSession::loadingShown, [this] { ++loadingShown; });
+        QObject::connect(&session, &TArchiveSession::archiveShown, [this] { ++readsCompleted; });
     }
-    IPrompts& Prompts() override { return prompts; }
 
-    TLang lang = enUS;
-    TDimensionType dimension = dtMPa;
-    bool loadTypeFile = false;
-    int curLang = 1;
-    QString status;
-    FakeSelectBox box;
+    void setLanguage(TLang lang)
+    {
+        session.SetLanguage(lang);
+        m_discovery.SetLanguage(lang);
+    }
+    IKadrelPtr driver() const { return session.SharedDriver(); }
+
     FakePrompts prompts;
-    int dialogNamesCleared = 0;
+    TArchiveSession session;
+    FakeSelectBox box;
+    TInstrumentChooser chooser;
+    QString status;
     int loadingShown = 0;
     int readsCompleted = 0;
+
+private:
+    TPortDiscovery& m_discovery;
 };
 
 int recordCount(const IKadrelPtr& driver)
@@ -138,7 +152,7 @@ class TestDiscovery : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<Host> m_host;
     std::unique_ptr<TPortDiscovery> m_discovery;
     std::vector<std::unique_ptr<KadrelSimulator>> m_sims;
 
@@ -167,6 +181,15 @@ class TestDiscovery : public QObject
         QVERIFY(sim->setLinkPath(link));
     }
 
+    // An archive file on show, opened by the user.
+    void showFile()
+    {
+        const QString file = path("shown.kadrel1tl");
+        CreateModelDriver(devTL)->SaveToFile(file);
+        QVERIFY(m_host->session.OpenFile(file));
+        QVERIFY(m_host->session.IsLoadTypeFile());
+    }
+
     QTimer* devChangeTimer() const
     {
         return m_discovery->findChild<QTimer*>(QStringLiteral("DevChangeTimer"));
@@ -179,7 +202,7 @@ class TestDiscovery : public QObject
         tl1 = makeSim(devTL, 2, 3);
         attach(an1, path("an1"));
         attach(tl1, path("tl1"));
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
         QTRY_COMPARE_WITH_TIMEOUT(m_host->readsCompleted, 1, WaitMs);
         QCOMPARE(m_host->box.Count(), 2);
     }
@@ -187,20 +210,18 @@ class TestDiscovery : public QObject
 private slots:
     void init()
     {
-        ActiveDriver.reset();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_host = std::make_unique<FakeHost>();
-        m_discovery = std::make_unique<TPortDiscovery>(*m_host, &CreateModelDriver);
+        m_discovery = std::make_unique<TPortDiscovery>();
         m_discovery->SetExtraPorts(namedPorts());
+        m_host = std::make_unique<Host>(*m_discovery);
     }
 
     void cleanup()
     {
-        m_discovery.reset();
-        ActiveDriver.reset();
-        m_sims.clear();
         m_host.reset();
+        m_discovery.reset();
+        m_sims.clear();
         m_dir.reset();
     }
 
@@ -211,7 +232,7 @@ private slots:
         attach(an1, path("an1"));
         attach(tl1, path("tl1"));
 
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
 
         // Start-up names are Russian whatever the interface language.
         QCOMPARE(m_host->box.texts(), (QStringList{"Кадрель-1.АН № A001", "Кадрель-1.ТЛ № A002"}));
@@ -219,14 +240,14 @@ private slots:
         QCOMPARE(m_host->box.Assoc(1).DevType, devTL);
         QCOMPARE(m_host->box.ItemIndex(), 0);
         QVERIFY(m_host->box.DroppedDown());
-        QVERIFY(ActiveDriver);
-        QCOMPARE(ActiveDriver->GetLang(), enUS);
+        QVERIFY(m_host->driver());
+        QCOMPARE(m_host->driver()->GetLang(), enUS);
         QCOMPARE(m_host->loadingShown, 1);
-        QCOMPARE(m_host->dialogNamesCleared, 1);
+        QCOMPARE(m_host->session.FileName(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(m_host->readsCompleted, 1, WaitMs);
-        QCOMPARE(int(ActiveDriver->GetDevType()), int(devAN));
-        QCOMPARE(recordCount(ActiveDriver), 5);
-        QCOMPARE(ActiveDriver->GetPortName(), path("an1"));
+        QCOMPARE(int(m_host->driver()->GetDevType()), int(devAN));
+        QCOMPARE(recordCount(m_host->driver()), 5);
+        QCOMPARE(m_host->driver()->GetPortName(), path("an1"));
     }
 
     // A file on show keeps the instruments from being connected by themselves.
@@ -234,21 +255,25 @@ private slots:
     {
         attach(makeSim(devAN, 1, 5), path("an1"));
         attach(makeSim(devTL, 2, 3), path("tl1"));
-        m_host->loadTypeFile = true;
+        showFile();
+        const IKadrelPtr shown = m_host->driver();
 
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
 
         QCOMPARE(m_host->box.Count(), 2);
         QCOMPARE(m_host->box.ItemIndex(), -1);
         QVERIFY(!m_host->box.DroppedDown());
-        QVERIFY(!ActiveDriver);
+        // The file's records stay, connected to no instrument.
+        QCOMPARE(m_host->driver(), shown);
+        QCOMPARE(m_host->session.InstrumentPort(), QString());
+        QCOMPARE(m_host->loadingShown, 0);
     }
 
     void pluggedInWhileNothingShown()
     {
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
         QCOMPARE(m_host->box.Count(), 0);
-        QVERIFY(!ActiveDriver);
+        QVERIFY(!m_host->driver());
         m_discovery->StartMonitoring();
 
         attach(makeSim(devAN, 7, 4), path("an1"));
@@ -257,13 +282,13 @@ private slots:
         QCOMPARE(m_host->box.texts(), QStringList{"Kadrel-1.AN № A007"});
         QCOMPARE(m_host->box.ItemIndex(), 0);
         QVERIFY(!m_host->box.DroppedDown());
-        QCOMPARE(recordCount(ActiveDriver), 4);
+        QCOMPARE(recordCount(m_host->driver()), 4);
     }
 
     // Several ports in one burst of device changes: each is listed, one after the other.
     void twoPluggedInAtOnce()
     {
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
         m_discovery->StartMonitoring();
 
         attach(makeSim(devAN, 1, 5), path("an1"));
@@ -287,11 +312,11 @@ private slots:
     {
         QFETCH(TLang, lang);
         QFETCH(QString, text);
-        m_host->lang = lang;
+        m_host->setLanguage(lang);
         KadrelSimulator *an1, *tl1;
         startWithTwo(an1, tl1);
         m_discovery->StartMonitoring();
-        const IKadrelPtr driver = ActiveDriver;
+        const IKadrelPtr driver = m_host->driver();
         m_host->box.droppedDown = false;
 
         an1->hangUp();
@@ -300,10 +325,10 @@ private slots:
         QCOMPARE(m_host->box.texts(), QStringList{"Кадрель-1.ТЛ № A002"});
         QCOMPARE(m_host->box.ItemIndex(), -1);
         QCOMPARE(m_host->box.Text(), QString());
-        QVERIFY(m_host->loadTypeFile);
+        QVERIFY(m_host->session.IsLoadTypeFile());
         QVERIFY(m_host->box.DroppedDown());
-        QCOMPARE(ActiveDriver, driver);
-        QCOMPARE(recordCount(ActiveDriver), 5);
+        QCOMPARE(m_host->driver(), driver);
+        QCOMPARE(recordCount(m_host->driver()), 5);
     }
 
     // The instrument comes back at the same port after it was unplugged while connected.
@@ -322,7 +347,7 @@ private slots:
         QCOMPARE(m_host->box.Assoc(1).DevType, devAN);
         // The records on show came from the unplugged instrument; they are not replaced.
         QCOMPARE(m_host->box.ItemIndex(), -1);
-        QCOMPARE(recordCount(ActiveDriver), 5);
+        QCOMPARE(recordCount(m_host->driver()), 5);
     }
 
     void unselectedPortRemoved_data()
@@ -343,15 +368,15 @@ private slots:
         attach(an1, path("an1"));
         attach(tl1, path("tl1"));
         attach(fx1, path("fx1"));
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
         QTRY_COMPARE_WITH_TIMEOUT(m_host->readsCompleted, 1, WaitMs);
         m_discovery->StartMonitoring();
 
         // The user chooses the instrument in the middle.
         m_host->box.SetItemIndex(1);
-        m_discovery->sDevSelectBoxChange();
+        m_host->chooser.UserChose();
         QTRY_COMPARE_WITH_TIMEOUT(m_host->readsCompleted, 2, WaitMs);
-        const IKadrelPtr driver = ActiveDriver;
+        const IKadrelPtr driver = m_host->driver();
         QCOMPARE(int(driver->GetDevType()), int(devTL));
         m_host->status.clear();
 
@@ -361,9 +386,9 @@ private slots:
         QCOMPARE(m_host->box.ItemIndex(), selectedAfter);
         QCOMPARE(m_host->box.Text(), "Кадрель-1.ТЛ № A002");
         QCOMPARE(m_host->status, QString());
-        QVERIFY(!m_host->loadTypeFile);
-        QCOMPARE(ActiveDriver, driver);
-        QCOMPARE(ActiveDriver->GetPortName(), path("tl1"));
+        QVERIFY(!m_host->session.IsLoadTypeFile());
+        QCOMPARE(m_host->driver(), driver);
+        QCOMPARE(m_host->driver()->GetPortName(), path("tl1"));
     }
 
     void secondInstrumentOfTheSameModel_data()
@@ -380,9 +405,9 @@ private slots:
         QFETCH(IPrompts::TAnswer, answer);
         QFETCH(bool, merged);
         attach(makeSim(devAN, 1, 5), path("an1"));
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
         QTRY_COMPARE_WITH_TIMEOUT(m_host->readsCompleted, 1, WaitMs);
-        const IKadrelPtr first = ActiveDriver;
+        const IKadrelPtr first = m_host->driver();
         m_discovery->StartMonitoring();
 
         attach(makeSim(devAN, 2, 3), path("an2"));
@@ -394,26 +419,26 @@ private slots:
 
         m_host->prompts.answer = answer;
         m_host->box.SetItemIndex(1);
-        m_discovery->sDevSelectBoxChange();
+        m_host->chooser.UserChose();
 
         QCOMPARE(m_host->prompts.questions, QStringList{"Merge results from files/devices?"});
         QTRY_COMPARE_WITH_TIMEOUT(m_host->readsCompleted, 2, WaitMs);
-        QCOMPARE(ActiveDriver == first, merged);
-        QCOMPARE(recordCount(ActiveDriver), merged ? 5 + 3 : 3);
-        QCOMPARE(m_host->loadTypeFile, merged);
-        QCOMPARE(ActiveDriver->GetPortName(), path("an2"));
+        QCOMPARE(m_host->driver() == first, merged);
+        QCOMPARE(recordCount(m_host->driver()), merged ? 5 + 3 : 3);
+        QCOMPARE(m_host->session.IsLoadTypeFile(), merged);
+        QCOMPARE(m_host->driver()->GetPortName(), path("an2"));
     }
 
     void mergeQuestionInRussian()
     {
-        m_host->lang = ruRU;
+        m_host->setLanguage(ruRU);
         attach(makeSim(devAN, 1, 5), path("an1"));
         attach(makeSim(devAN, 2, 3), path("an2"));
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
         QTRY_COMPARE_WITH_TIMEOUT(m_host->readsCompleted, 1, WaitMs);
 
         m_host->box.SetItemIndex(1);
-        m_discovery->sDevSelectBoxChange();
+        m_host->chooser.UserChose();
 
         QCOMPARE(m_host->prompts.questions,
                  QStringList{"Объединить результаты из файлов/приборов?"});
@@ -431,7 +456,7 @@ private slots:
         KadrelSimulator* an1 = makeSim(devAN, 1, 5);
         attach(an1, path("an1"));
 
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
 
         QVERIFY(mute->requestCount() >= 1);
         QCOMPARE(m_host->box.texts(), QStringList{"Кадрель-1.АН № A001"});
@@ -450,7 +475,7 @@ private slots:
     // change that comes during its wait is handled after it.
     void silentPortPluggedIn()
     {
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
         m_discovery->StartMonitoring();
         KadrelSimulator* mute = makeSim(devAN, 9, 1);
         kadrel::sim::SimFaults faults;
@@ -469,7 +494,7 @@ private slots:
         QCOMPARE(m_host->box.entries.at(1).text, "Kadrel-1.TL № A002");
         // Entry 0 was selected when it came, and choosing it connects nothing.
         QCOMPARE(m_host->box.ItemIndex(), 0);
-        QVERIFY(!ActiveDriver);
+        QVERIFY(!m_host->driver());
         QCOMPARE(m_host->loadingShown, 0);
 
         mute->hangUp();
@@ -489,7 +514,7 @@ private slots:
         QFETCH(bool, swap);
         KadrelSimulator *an1, *tl1;
         startWithTwo(an1, tl1);
-        const IKadrelPtr driver = ActiveDriver;
+        const IKadrelPtr driver = m_host->driver();
         const auto entries = m_host->box.texts();
         const int requests = an1->requestCount() + tl1->requestCount();
         if (swap) {
@@ -503,9 +528,9 @@ private slots:
 
         QCOMPARE(m_host->box.texts(), entries);
         QCOMPARE(m_host->box.ItemIndex(), 0);
-        QCOMPARE(ActiveDriver, driver);
+        QCOMPARE(m_host->driver(), driver);
         QCOMPARE(an1->requestCount() + tl1->requestCount(), requests);
-        QVERIFY(!m_host->loadTypeFile);
+        QVERIFY(!m_host->session.IsLoadTypeFile());
     }
 
     void busyPort_data()
@@ -520,7 +545,7 @@ private slots:
     {
         QFETCH(int, curLang);
         QFETCH(QString, text);
-        m_host->curLang = curLang;
+        m_host->setLanguage(TLang(curLang));
         KadrelSimulator *an1, *tl1;
         startWithTwo(an1, tl1);
         QSerialPort holder;
@@ -528,13 +553,13 @@ private slots:
         QVERIFY(holder.open(QIODevice::ReadWrite));
 
         m_host->box.SetItemIndex(1);
-        m_discovery->sDevSelectBoxChange();
+        m_host->chooser.UserChose();
 
         QCOMPARE(m_host->status, text);
         // The driver made for the busy instrument stays.
-        QVERIFY(ActiveDriver);
-        QCOMPARE(int(ActiveDriver->GetDevType()), int(devUnknown));
-        QCOMPARE(ActiveDriver->GetPortName(), "COM?");
+        QVERIFY(m_host->driver());
+        QCOMPARE(int(m_host->driver()->GetDevType()), int(devUnknown));
+        QCOMPARE(m_host->driver()->GetPortName(), "COM?");
         QCOMPARE(tl1->requestCount(), 1);
     }
 
@@ -561,12 +586,12 @@ private slots:
         sim->setInfo(info);
         attach(sim, path("an1"));
 
-        m_discovery->ScanPorts();
+        m_host->chooser.Scan();
 
         QCOMPARE(m_host->box.texts(), QStringList{name});
         QCOMPARE(int(m_host->box.Assoc(0).DevType), devType);
         QCOMPARE(m_host->box.ItemIndex(), 0);
-        QVERIFY(!ActiveDriver);
+        QVERIFY(!m_host->driver());
         QCOMPARE(m_host->loadingShown, 0);
         QCOMPARE(sim->requestCount(), 1);
     }
