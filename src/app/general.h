@@ -3,8 +3,8 @@
 // the user's commands through the units that define them.
 #pragma once
 
-#include "app/report_header.h"
 #include "app/library_settings.h"
+#include "document/report_header.h"
 #include "link/discovery.h"
 #include "link/discovery_host.h"
 #include "link/prompts.h"

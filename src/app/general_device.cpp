@@ -1,8 +1,8 @@
 // The main window's instrument side: completion events of the driver and the commands that
 // talk to the instrument.
-#include "app/archive_backup.h"
 #include "app/dev_select_box.h"
 #include "app/general.h"
+#include "document/archive_backup.h"
 
 #include "link/kadrel_base.h"
 #include "models/messages.h"

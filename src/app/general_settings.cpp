@@ -2,11 +2,12 @@
 // closes, with the language asked for on the first run.
 #include "app/general.h"
 #include "app/library_settings.h"
-#include "app/settings_store.h"
 #include "app/skins.h"
 #include "app/statistics_pane.h"
 #include "app/trans.h"
 #include "app/window_library.h"
+#include "app/window_placement.h"
+#include "document/settings_store.h"
 
 #include "models/messages.h"
 

@@ -2,8 +2,8 @@
 // preparing and showing the report of a block of record-table rows.
 #pragma once
 
-#include "app/report_header.h"
 #include "app/report_layout.h"
+#include "document/report_header.h"
 #include "models/statistics.h"
 
 #include <QDateTime>
@@ -37,8 +37,7 @@ struct TReportSource {
                   TReportHeader header = {}, bool printStatistics = false,
                   std::optional<TRequired> required = std::nullopt)
         : Driver(driver), BasicGrid(basicGrid), Lang(lang), PrintComments(printComments),
-          Header(std::move(header)), PrintStatistics(printStatistics),
-          Required(std::move(required))
+          Header(std::move(header)), PrintStatistics(printStatistics), Required(std::move(required))
     {
     }
 

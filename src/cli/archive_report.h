@@ -2,8 +2,8 @@
 // Print command prepares it.
 #pragma once
 
-#include "app/report_header.h"
 #include "app/report_layout.h"
+#include "document/report_header.h"
 #include "link/kadrel_driver.h"
 #include "models/statistics.h"
 

@@ -4,9 +4,9 @@
 // selected, the window starts where the user sees it and its columns fit their texts.
 #include "window_fixture.h"
 
-#include "models/comment_text.h"
 #include "app/fit_columns.h"
-#include "app/settings_store.h"
+#include "document/settings_store.h"
+#include "models/comment_text.h"
 
 #include <QClipboard>
 #include <QFileInfo>

@@ -5,10 +5,10 @@
 #include "app/report_commands.h"
 #include "app/report_export.h"
 #include "app/report_header_dialog.h"
-#include "app/settings_ini.h"
-#include "app/settings_store.h"
 #include "common/modal_window.h"
 #include "common/window_rig.h"
+#include "document/settings_ini.h"
+#include "document/settings_store.h"
 #include "tst_report_fixture.h"
 
 #include <QCheckBox>

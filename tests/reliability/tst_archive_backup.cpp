@@ -3,7 +3,7 @@
 // window leaves one after each read.
 #include "reliability_fixture.h"
 
-#include "app/archive_backup.h"
+#include "document/archive_backup.h"
 #include "link/kadrel_error.h"
 #include "models/archive_file.h"
 #include "models/driver_factory.h"

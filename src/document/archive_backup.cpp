@@ -1,4 +1,4 @@
-#include "app/archive_backup.h"
+#include "document/archive_backup.h"
 
 #include "link/kadrel_base.h"
 #include "link/kadrel_error.h"
