@@ -2,7 +2,7 @@
 // CSV with the separator the user picks, written whole or not at all.
 #include "app/general.h"
 #include "app/trans.h"
-#include "app/workbook_header.h"
+#include "report/workbook_header.h"
 
 #include "exports/archive_csv.h"
 #include "exports/archive_workbook.h"
