@@ -2,8 +2,6 @@
 // Benchmark: the number formats, filling the record table, removing duplicates, copying the
 // table, measuring its column widths, preparing the report and the statistics of a selection.
 #include "app/fit_columns.h"
-#include "app/report_commands.h"
-#include "app/text_widths.h"
 #include "bench/bench_support.h"
 #include "models/driver_factory.h"
 #include "models/kadrel_model.h"
@@ -13,6 +11,8 @@
 #include "models/statistics_text.h"
 #include "models/string_grid.h"
 #include "models/table_text.h"
+#include "report/report_source.h"
+#include "report/text_widths.h"
 
 #include <QApplication>
 #include <QDir>

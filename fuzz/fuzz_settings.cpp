@@ -4,7 +4,7 @@
 // Input: the file.
 #include "fuzz_support.h"
 
-#include "app/settings_store.h"
+#include "document/settings_store.h"
 
 #include <QDir>
 #include <QFile>

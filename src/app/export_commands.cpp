@@ -1,8 +1,8 @@
 #include "app/export_commands.h"
 
-#include "app/workbook_header.h"
 #include "document/archive_session.h"
 #include "document/file_types.h"
+#include "report/workbook_header.h"
 
 #include "exports/archive_csv.h"
 #include "exports/archive_workbook.h"

@@ -1,7 +1,7 @@
 #include "app/fit_columns.h"
 
 #include "app/string_grid_model.h"
-#include "app/text_widths.h"
+#include "report/text_widths.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

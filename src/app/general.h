@@ -2,8 +2,8 @@
 // session, the record tables and the instrument choice, which hold the behaviour.
 #pragma once
 
-#include "app/report_header.h"
 #include "document/prompts.h"
+#include "document/report_header.h"
 #include "link/kadrel_types.h"
 #include "models/string_grid.h"
 

@@ -3,10 +3,11 @@
 #include "app/general.h"
 #include "app/main_library.h"
 #include "app/record_tables_view.h"
-#include "app/settings_store.h"
 #include "app/skins.h"
 #include "app/statistics_pane.h"
+#include "app/window_placement.h"
 #include "document/archive_session.h"
+#include "document/settings_store.h"
 
 #include <QAction>
 

@@ -1,7 +1,7 @@
 #include "app/library_settings.h"
 
-#include "app/settings_ini.h"
-#include "app/settings_keys.h"
+#include "document/settings_ini.h"
+#include "document/settings_keys.h"
 
 namespace
 {

@@ -1,10 +1,9 @@
 #include "app/report_commands.h"
 
-#include "app/report_dataset.h"
 #include "app/report_preview.h"
-#include "app/report_statistics.h"
 #include "document/prompts.h"
 #include "link/kadrel_driver.h"
+#include "report/report_statistics.h"
 #include "models/messages.h"
 
 TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& prompts, int lang)
@@ -20,33 +19,6 @@ TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& promp
 TReportRange SelectedReportRange(int top, int bottom)
 {
     return {top, bottom - top + 1};
-}
-
-std::unique_ptr<TReportLayout> PrepareRangeReport(const TReportSource& source,
-                                                  const TReportRange& range,
-                                                  const TShowStatus& showStatus,
-                                                  const QDateTime& created)
-{
-    if (!source.Driver || source.Driver->GetArchReceived() == 0 || !source.BasicGrid) {
-        showStatus(Message(msgNothingToPrint, source.Lang));
-        return nullptr;
-    }
-    const TReportTemplate* layout =
-        ChooseReportTemplate(source.Driver->GetDevType(), source.PrintComments);
-    if (!layout)
-        return nullptr;
-    TKadrelDataSet dataSet(*source.BasicGrid, source.Driver, source.Lang);
-    dataSet.SetRange(range.First, range.Count);
-    TReportDocument document = TReportDocument::Prepare(*layout, dataSet, created);
-    QString logoError;
-    document.SetHeaderBlock(
-        PrepareReportHeaderBlock(source.Header, *source.Driver, source.Lang, logoError));
-    if (!logoError.isEmpty())
-        showStatus(logoError);
-    if (source.PrintStatistics)
-        document.SetStatistics(MakeReportStatistics(*source.Driver, range.First, range.Count,
-                                                    TLang(source.Lang), source.Required));
-    return std::make_unique<TReportLayout>(std::move(document));
 }
 
 TReportPreview* ShowRangeReport(const TReportSource& source, const TReportRange& range,

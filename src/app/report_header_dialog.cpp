@@ -1,7 +1,7 @@
 #include "app/report_header_dialog.h"
 
-#include "app/report_header_block.h"
 #include "document/prompts.h"
+#include "report/report_header_block.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 // shown, or its reading error named, at once.
 #pragma once
 
-#include "app/report_header.h"
+#include "document/report_header.h"
 
 #include <QDialog>
 

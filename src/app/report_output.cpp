@@ -1,7 +1,7 @@
 #include "app/report_output.h"
 
-#include "app/report_texts.h"
 #include "document/prompts.h"
+#include "report/report_texts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // the progress of long reports while the windows stay responsive, and reports failures.
 #pragma once
 
-#include "app/report_export.h"
+#include "report/report_export.h"
 
 class IPrompts;
 class QPrinter;

@@ -1,6 +1,6 @@
 #include "app/report_page_view.h"
 
-#include "app/report_painter.h"
+#include "report/report_painter.h"
 
 #include <QPainter>
 #include <QScrollBar>

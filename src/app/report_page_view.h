@@ -2,7 +2,7 @@
 // Only the page on show is rendered, so long reports open at once.
 #pragma once
 
-#include "app/report_layout.h"
+#include "report/report_layout.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>

@@ -2,8 +2,8 @@
 
 #include "app/report_output.h"
 #include "app/report_page_view.h"
-#include "app/report_texts.h"
 #include "document/prompts.h"
+#include "report/report_texts.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // with its own texts in the interface language.
 #pragma once
 
-#include "app/report_export.h"
-#include "app/report_layout.h"
+#include "report/report_export.h"
+#include "report/report_layout.h"
 
 #include <QDialog>
 #include <memory>

@@ -2,11 +2,11 @@
 
 #include "cli/cli_common.h"
 
-#include "app/report_commands.h"
-#include "app/settings_ini.h"
-#include "app/settings_keys.h"
+#include "document/settings_ini.h"
+#include "document/settings_keys.h"
 #include "models/kadrel_an.h"
 #include "models/string_grid.h"
+#include "report/report_source.h"
 
 #include <QDir>
 #include <QFileInfo>

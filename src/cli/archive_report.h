@@ -2,10 +2,10 @@
 // Print command prepares it.
 #pragma once
 
-#include "app/report_header.h"
-#include "app/report_layout.h"
+#include "document/report_header.h"
 #include "link/kadrel_driver.h"
 #include "models/statistics.h"
+#include "report/report_layout.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

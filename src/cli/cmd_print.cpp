@@ -4,7 +4,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 
-#include "app/report_export.h"
+#include "report/report_export.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -4,10 +4,10 @@
 #include "cli/archive_report.h"
 #include "cli/cli_common.h"
 
-#include "app/report_export.h"
-#include "app/workbook_header.h"
 #include "exports/archive_workbook.h"
 #include "link/kadrel_error.h"
+#include "report/report_export.h"
+#include "report/workbook_header.h"
 
 #include <QDir>
 #include <map>

@@ -5,7 +5,7 @@
 #include "window_fixture.h"
 
 #include "app/fit_columns.h"
-#include "app/settings_store.h"
+#include "document/settings_store.h"
 #include "models/comment_text.h"
 
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // The report's data set and commands: field values, the rows Print and Selected report cover,
 // "Nothing to print", the template of each model and option, and comments as stored.
 #include "app/report_commands.h"
-#include "app/report_dataset.h"
+#include "common/report_fixture.h"
 #include "models/messages.h"
-#include "tst_report_fixture.h"
+#include "report/report_dataset.h"
 
 #include <QtTest>
 

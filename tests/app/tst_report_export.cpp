@@ -1,9 +1,9 @@
 // Report exports: the PDF's text page by page, page images and their names, the HTML table and
 // the plain text, files replaced only with consent and only by a complete export.
-#include "app/report_commands.h"
-#include "app/report_export.h"
 #include "app/report_output.h"
-#include "tst_report_fixture.h"
+#include "common/report_fixture.h"
+#include "report/report_export.h"
+#include "report/report_source.h"
 
 #include <QImage>
 #include <QPrinter>

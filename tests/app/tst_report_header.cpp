@@ -2,14 +2,14 @@
 // and through the window, printed above the title of page 1 with its logo, pushing rows to
 // later pages without losing or doubling one, the signatures at the end, and a report without
 // a header exactly as it always was.
-#include "app/report_commands.h"
-#include "app/report_export.h"
 #include "app/report_header_dialog.h"
-#include "app/settings_ini.h"
-#include "app/settings_store.h"
 #include "common/modal_window.h"
+#include "common/report_fixture.h"
 #include "common/window_rig.h"
-#include "tst_report_fixture.h"
+#include "document/settings_ini.h"
+#include "document/settings_store.h"
+#include "report/report_export.h"
+#include "report/report_source.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

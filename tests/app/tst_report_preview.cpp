@@ -4,7 +4,7 @@
 #include "app/report_commands.h"
 #include "app/report_page_view.h"
 #include "app/report_preview.h"
-#include "tst_report_fixture.h"
+#include "common/report_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>

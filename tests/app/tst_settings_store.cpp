@@ -1,6 +1,7 @@
 // The settings file: first run, hand-written files, the exact text written, numbers that count
 // as missing, placement bytes, the window placement both ways, and a failed write.
-#include "app/settings_store.h"
+#include "app/window_placement.h"
+#include "document/settings_store.h"
 #include "link/kadrel_error.h"
 
 #include <QDir>

@@ -5,12 +5,12 @@
 // ends the reports only while the option is on.
 #include "window_fixture.h"
 
-#include "app/report_export.h"
 #include "app/report_preview.h"
-#include "app/report_statistics.h"
 #include "app/statistics_pane.h"
 #include "models/kadrel_model.h"
 #include "models/statistics_text.h"
+#include "report/report_export.h"
+#include "report/report_statistics.h"
 
 #include <QChartView>
 #include <QLabel>

@@ -5,7 +5,7 @@
 
 #include "app/about.h"
 #include "app/help.h"
-#include "app/settings_store.h"
+#include "document/settings_store.h"
 #include "models/archive_file.h"
 #include "models/driver_factory.h"
 

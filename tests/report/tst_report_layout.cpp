@@ -1,8 +1,8 @@
 // The report engine's layout: rows per page, the title band on the first page only, rows that
 // grow with wrapped names and comments while other texts keep one line, rows taller than a page
 // split between lines, new paper.
-#include "app/report_commands.h"
-#include "tst_report_fixture.h"
+#include "common/report_fixture.h"
+#include "report/report_source.h"
 
 #include <QFontMetricsF>
 #include <QImage>

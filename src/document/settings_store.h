@@ -2,15 +2,13 @@
 // and the window placement record stored in it.
 #pragma once
 
-#include "app/report_header.h"
+#include "document/report_header.h"
 
 #include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
-
-class QWidget;
 
 // The window placement record: eleven 32-bit little-endian values: length (44), flags, show
 // state, minimised position x and y, maximised position x and y, normal rectangle left, top,
@@ -27,14 +25,6 @@ constexpr int32_t RestoreToMaximized = 2;
 TPlacementRecord MakePlacement(const QRect& normal, Qt::WindowStates state);
 // False when the record holds no usable placement: another length or an empty rectangle.
 bool ReadPlacement(const TPlacementRecord& record, QRect& normal, Qt::WindowStates& state);
-
-// The placement of a top-level window, with its normal geometry also while maximised.
-TPlacementRecord WindowPlacement(const QWidget* window);
-// Puts a window at its recorded normal geometry and in its recorded state. False, leaving the
-// window as it is, for an unusable record or one that lies off every screen.
-bool ApplyPlacement(QWidget* window, const TPlacementRecord& record);
-// Gives a window `size`, centred on the primary screen, its top left corner on the screen.
-void CentreOnPrimaryScreen(QWidget* window, const QSize& size);
 
 // The stored settings. Keys that default to the window's current value are optional: a
 // missing key leaves them as they were.

@@ -1,4 +1,4 @@
-#include "app/report_dataset.h"
+#include "report/report_dataset.h"
 
 #include "link/kadrel_driver.h"
 #include "models/messages.h"

@@ -3,7 +3,7 @@
 // converting millimetres at the device's resolution.
 #pragma once
 
-#include "app/report_layout.h"
+#include "report/report_layout.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 // workbook's language: the same rows the reports' header block shows.
 #pragma once
 
-#include "app/report_header.h"
+#include "document/report_header.h"
 #include "exports/archive_workbook.h"
 
 TCaptionRows WorkbookHeaderRows(const TReportHeader& header, IKadrel& driver);

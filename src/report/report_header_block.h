@@ -2,7 +2,7 @@
 // once, and the signature lines; laid out above the title of page 1 and painted there.
 #pragma once
 
-#include "app/report_header.h"
+#include "document/report_header.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -2,9 +2,9 @@
 // report no longer depends on the record table or the driver it was made from.
 #pragma once
 
-#include "app/report_header_block.h"
-#include "app/report_statistics.h"
-#include "app/report_templates.h"
+#include "report/report_header_block.h"
+#include "report/report_statistics.h"
+#include "report/report_templates.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "app/report_layout.h"
+#include "report/report_layout.h"
 
-#include "app/text_widths.h"
+#include "report/text_widths.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -3,7 +3,7 @@
 // them is asked elsewhere.
 #pragma once
 
-#include "app/report_layout.h"
+#include "report/report_layout.h"
 
 #include <QString>
 #include <QStringList>

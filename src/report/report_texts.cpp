@@ -1,4 +1,4 @@
-#include "app/report_texts.h"
+#include "report/report_texts.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "app/report_painter.h"
+#include "report/report_painter.h"
 
 #include <QPaintDevice>
 #include <QPainter>

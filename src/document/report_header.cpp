@@ -1,7 +1,7 @@
-#include "app/report_header.h"
+#include "document/report_header.h"
 
-#include "app/settings_ini.h"
-#include "app/settings_keys.h"
+#include "document/settings_ini.h"
+#include "document/settings_keys.h"
 #include "link/kadrel_base.h"
 
 #include <QDate>

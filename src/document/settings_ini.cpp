@@ -1,4 +1,4 @@
-#include "app/settings_ini.h"
+#include "document/settings_ini.h"
 
 #include "link/kadrel_error.h"
 #include "models/whole_file.h"

@@ -1,4 +1,4 @@
-#include "app/report_templates.h"
+#include "report/report_templates.h"
 
 #include "link/kadrel_types.h"
 

@@ -1,6 +1,6 @@
-#include "app/report_header_block.h"
+#include "report/report_header_block.h"
 
-#include "app/report_layout.h"
+#include "report/report_layout.h"
 
 #include <QBuffer>
 #include <QDir>

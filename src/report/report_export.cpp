@@ -1,6 +1,6 @@
-#include "app/report_export.h"
+#include "report/report_export.h"
 
-#include "app/report_painter.h"
+#include "report/report_painter.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -4,7 +4,7 @@
 // alike.
 #pragma once
 
-#include "app/report_document.h"
+#include "report/report_document.h"
 
 #include <QFont>
 #include <QPageLayout>

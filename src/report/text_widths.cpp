@@ -1,4 +1,4 @@
-#include "app/text_widths.h"
+#include "report/text_widths.h"
 
 namespace
 {

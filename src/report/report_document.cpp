@@ -1,6 +1,6 @@
-#include "app/report_document.h"
+#include "report/report_document.h"
 
-#include "app/report_dataset.h"
+#include "report/report_dataset.h"
 
 #include <QLocale>
 #include <algorithm>

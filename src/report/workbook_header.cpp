@@ -1,4 +1,4 @@
-#include "app/workbook_header.h"
+#include "report/workbook_header.h"
 
 TCaptionRows WorkbookHeaderRows(const TReportHeader& header, IKadrel& driver)
 {

@@ -1,7 +1,7 @@
-#include "app/report_statistics.h"
+#include "report/report_statistics.h"
 
-#include "app/report_layout.h"
 #include "models/kadrel_model.h"
+#include "report/report_layout.h"
 
 #include <numeric>
 

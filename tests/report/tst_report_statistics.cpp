@@ -1,12 +1,12 @@
 // The statistics block of the reports: below the last row where the last page has room for
 // it, else on a page of its own without the table's header; the rows before it laid out as
 // without it; its figures in the HTML export.
-#include "tst_report_fixture.h"
+#include "common/report_fixture.h"
 
-#include "app/report_commands.h"
-#include "app/report_export.h"
-#include "app/report_painter.h"
-#include "app/report_statistics.h"
+#include "report/report_export.h"
+#include "report/report_painter.h"
+#include "report/report_source.h"
+#include "report/report_statistics.h"
 
 #include <QPainter>
 

@@ -1,14 +1,11 @@
-#include "app/settings_store.h"
+#include "document/settings_store.h"
 
-#include "app/settings_ini.h"
-#include "app/settings_keys.h"
+#include "document/settings_ini.h"
+#include "document/settings_keys.h"
 #include "models/user_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 #include <QtEndian>
 
 namespace
@@ -104,14 +101,6 @@ QByteArray booleanText(bool value)
     return value ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
 }
 
-bool onSomeScreen(const QRect& normal)
-{
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(normal))
-            return true;
-    return false;
-}
-
 } // namespace
 
 TPlacementRecord MakePlacement(const QRect& normal, Qt::WindowStates state)
@@ -157,37 +146,6 @@ bool ReadPlacement(const TPlacementRecord& record, QRect& normal, Qt::WindowStat
                     ? Qt::WindowMinimized | Qt::WindowMaximized
                     : Qt::WindowMinimized;
     return true;
-}
-
-TPlacementRecord WindowPlacement(const QWidget* window)
-{
-    return MakePlacement(window->normalGeometry(), window->windowState());
-}
-
-bool ApplyPlacement(QWidget* window, const TPlacementRecord& record)
-{
-    QRect normal;
-    Qt::WindowStates state;
-    if (!ReadPlacement(record, normal, state) || !onSomeScreen(normal))
-        return false;
-    window->setWindowState(Qt::WindowNoState);
-    window->setGeometry(normal);
-    window->setWindowState(state);
-    return true;
-}
-
-void CentreOnPrimaryScreen(QWidget* window, const QSize& size)
-{
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return;
-    const QRect area = primary->availableGeometry();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(size);
-    // The position is the frame's, so the title bar stays on the screen too.
-    QRect frame(QPoint(), window->size());
-    frame.moveCenter(area.center());
-    window->move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
 }
 
 TSettingsStore::TSettingsStore(const QString& documentsFolder) : m_documentsFolder(documentsFolder)
