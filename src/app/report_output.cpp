@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProgressDialog>
 
 namespace
@@ -76,7 +77,15 @@ TExportResult TReportOutput::Print(const TReportLayout& layout, QPrinter& printe
 {
     TProgressWindow progress(ReportText(rtPrinting, m_lang), ReportText(rtCancel, m_lang),
                              m_parent);
-    const TExportResult result = PrintReport(layout, printer, pages, progress.Callback());
+    printer.setDocName(layout.Document().Title());
+    const TReportProgress carryOn = progress.Callback();
+    const TExportResult result =
+        PrintReport(layout, printer, pages, [&printer, &carryOn](int done, int total) {
+            if (carryOn(done, total))
+                return true;
+            printer.abort();
+            return false;
+        });
     if (result == TExportResult::Failed)
         m_prompts.ShowError(ReportText(rtPrintFailed, m_lang));
     return result;

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QSaveFile>
 #include <QTextStream>
 #include <cmath>
@@ -305,30 +305,30 @@ TExportResult ExportReport(const TReportLayout& layout, TExportFormat format,
     return TExportResult::Failed;
 }
 
-TExportResult PrintReport(const TReportLayout& layout, QPrinter& printer,
+TExportResult PrintReport(const TReportLayout& layout, QPagedPaintDevice& device,
                           const std::vector<int>& pages, const TReportProgress& progress)
 {
-    // In full-page mode the printer leaves the painter's origin at the paper's corner, so the
-    // report's margins are applied once, by the painter, as on the exported pages. The paper is
-    // set by its size and orientation alone: a printer refuses a whole page layout whose margins
-    // are narrower than those it can print in, and in full-page mode its margins move nothing.
-    printer.setFullPage(true);
-    printer.setPageSize(layout.PageLayout().pageSize());
-    printer.setPageOrientation(layout.PageLayout().orientation());
-    printer.setDocName(layout.Document().Title());
+    // In full-page mode the device leaves the painter's origin at the paper's corner, so the
+    // report's margins are applied once, by the painter, as on the exported pages. The
+    // device's own margins stay: a printer refuses a page layout whose margins are narrower
+    // than those it can print in, and in full-page mode they move nothing. The paper is set
+    // by its size and orientation alone.
+    QPageLayout fullPage = device.pageLayout();
+    fullPage.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(fullPage);
+    device.setPageSize(layout.PageLayout().pageSize());
+    device.setPageOrientation(layout.PageLayout().orientation());
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return TExportResult::Failed;
     TReportPainter painterOfPages(layout, painter);
     const int count = int(pages.size());
     for (int i = 0; i < count; ++i) {
         if (i > 0)
-            printer.newPage();
+            device.newPage();
         painterOfPages.PaintPage(pages[size_t(i)]);
-        if (!progress(i + 1, count)) {
-            printer.abort();
+        if (!progress(i + 1, count))
             return TExportResult::Cancelled;
-        }
     }
     painter.end();
     return TExportResult::Written;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 enum class TExportFormat { Pdf, Png, Jpeg, Html, Text };
 
@@ -35,7 +35,7 @@ TExportResult ExportReport(const TReportLayout& layout, TExportFormat format,
                            const QString& fileName, const TReportProgress& progress,
                            QString& error);
 
-// Prints `pages` (from 0) on `printer`, whose paper is set to the report's. Fails when the
-// printer cannot be opened.
-TExportResult PrintReport(const TReportLayout& layout, QPrinter& printer,
+// Prints `pages` (from 0) on a printer or a PDF writer, whose paper is set to the report's.
+// Fails when the device cannot be opened. A cancelled run is the caller's to abort.
+TExportResult PrintReport(const TReportLayout& layout, QPagedPaintDevice& device,
                           const std::vector<int>& pages, const TReportProgress& progress);
