@@ -4,6 +4,10 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+// The signals reach the event loop through a socket pair, which only Unix offers; elsewhere the
+// program ends on them as it always would.
+#ifdef Q_OS_UNIX
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -87,3 +91,11 @@ void TCloseOnSignals::Close()
     // Also ends the loops of dialogs still open, so that nothing waits for an answer.
     QCoreApplication::quit();
 }
+
+#else
+
+TCloseOnSignals::TCloseOnSignals(QObject* parent) : QObject(parent) {}
+
+TCloseOnSignals::~TCloseOnSignals() = default;
+
+#endif

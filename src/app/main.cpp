@@ -2,7 +2,9 @@
 #include "app/close_on_signals.h"
 #include "app/general.h"
 #include "app/trans.h"
+#ifdef KADREL_DEMO
 #include "demo/demo_instruments.h"
+#endif
 #include "document/archive_session.h"
 #include "link/kadrel_driver.h"
 #include "link/kadrel_error.h"
@@ -63,7 +65,9 @@ void DefineOptions(QCommandLineParser& parser)
                       "A port with an instrument whose USB identity is unknown "
                       "(repeatable).",
                       "PATH"});
+#ifdef KADREL_DEMO
     parser.addOption({"demo", "Attach simulated instruments of the four models."});
+#endif
     parser.addOption({"snapshot",
                       "With --demo: read the first instrument, save its archive and "
                       "a picture of the window into FOLDER, and end.",
@@ -106,6 +110,7 @@ int main(int argc, char* argv[])
     options.files = parser.positionalArguments();
     options.ports = parser.values("port");
 
+#ifdef KADREL_DEMO
     TDemoInstruments demo;
     if (parser.isSet("demo")) {
         QString error;
@@ -115,6 +120,7 @@ int main(int argc, char* argv[])
         }
         options.ports += demo.Ports();
     }
+#endif
     const QString snapshot = parser.value("snapshot");
     if (!snapshot.isEmpty()) {
         options.documentsFolder = snapshot;

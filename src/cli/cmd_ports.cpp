@@ -4,6 +4,7 @@
 #include "cli/instrument.h"
 
 #include "link/port_enum.h"
+#include "link/port_name.h"
 #include "models/model_table.h"
 
 namespace cli
@@ -11,12 +12,6 @@ namespace cli
 
 namespace
 {
-
-// A port as it is opened: USB ports are listed by their name in /dev.
-QString portPath(const QString& port)
-{
-    return port.contains(u'/') ? port : QStringLiteral("/dev/") + port;
-}
 
 // Each port is asked up to four times, half a second apart, so one that has not answered
 // within about 2 s, as long as the instrument list waits, is left out.
@@ -46,10 +41,11 @@ int runPorts(const QStringList& arguments)
     enumerator.SetExtraPorts(parser.values("port"));
     QString text;
     for (const QString& port : enumerator.EnumPorts()) {
-        const auto identity = tryIdentify(portPath(port), PortReplyTimeoutMs, lang);
+        const QString location = PortLocation(port);
+        const auto identity = tryIdentify(location, PortReplyTimeoutMs, lang);
         if (identity)
-            text += portPath(port) + u'\t' + identity->Name + u'\t' +
-                    modelCode(identity->Info.DevType) + u'\n';
+            text += location + u'\t' + identity->Name + u'\t' + modelCode(identity->Info.DevType) +
+                    u'\n';
     }
     writeOut(text);
     return ExitOk;

@@ -11,13 +11,26 @@
 
 #include <QDate>
 #include <cstdio>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace cli
 {
 
 namespace
 {
+
+bool stderrIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) == 1;
+#endif
+}
 
 // "AN-A005-2026-12-11.kadrel1an": model, serial number and today's date, in the working folder.
 QString defaultFileName(const TKadrelInfo& info)
@@ -34,7 +47,7 @@ QString defaultFileName(const TKadrelInfo& info)
 class ProgressBar
 {
 public:
-    ProgressBar() : m_shown(isatty(STDERR_FILENO) == 1) {}
+    ProgressBar() : m_shown(stderrIsTerminal()) {}
     ~ProgressBar()
     {
         if (m_drawn)

@@ -2,6 +2,8 @@
 
 #include "cli/cli_common.h"
 #include "link/kadrel_base.h"
+#include "link/port_enum.h"
+#include "link/port_name.h"
 #include "link/reply_deadlines.h"
 
 #include <QEventLoop>
@@ -16,8 +18,9 @@ namespace
 // Why a port could not be opened: it is not there, or another program holds it.
 QString unavailable(const QString& port)
 {
-    const QString path = port.contains(u'/') ? port : QStringLiteral("/dev/") + port;
-    if (!QFileInfo::exists(path))
+    const bool present = IsSystemPortName(port) ? ListedPortName(port).has_value()
+                                                : QFileInfo::exists(PortLocation(port));
+    if (!present)
         return QStringLiteral("%1: no such port").arg(port);
     return QStringLiteral("%1: the port is busy or not accessible").arg(port);
 }

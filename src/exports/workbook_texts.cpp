@@ -1,10 +1,12 @@
 #include "exports/workbook_texts.h"
 
+#include "link/lang_text.h"
+
 namespace
 {
 
-// {Russian, English}, in the order of TWorkbookText.
-const char* const Texts[WorkbookTextCount][2] = {
+// In the order of TWorkbookText.
+const TLangText Texts[WorkbookTextCount] = {
     {"Записи", "Records"},
     {"Прибор", "Instrument"},
     {"Запись", "Record"},
@@ -26,5 +28,5 @@ const char* const Texts[WorkbookTextCount][2] = {
 
 QString WorkbookText(TWorkbookText id, TLang lang)
 {
-    return QString::fromUtf8(Texts[id][lang == ruRU ? 0 : 1]);
+    return TextIn(Texts[id], lang);
 }

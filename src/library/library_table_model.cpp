@@ -1,6 +1,7 @@
 #include "library/library_table_model.h"
 
 #include "library/library_error.h"
+#include "link/lang_text.h"
 #include "models/cell_text.h"
 #include "models/model_table.h"
 #include "models/number_format.h"
@@ -8,7 +9,8 @@
 namespace
 {
 
-const char* const Titles[TLibraryTableModel::ColumnCount][2] = {
+// The column titles, in the order of the columns.
+const TLangText Titles[TLibraryTableModel::ColumnCount] = {
     {"Модель", "Model"},
     {"Прибор", "Instrument"},
     {"Дата", "Date"},
@@ -94,7 +96,7 @@ QVariant TLibraryTableModel::headerData(int section, Qt::Orientation orientation
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
         section >= ColumnCount)
         return QVariant();
-    return QString::fromUtf8(Titles[section][m_lang == ruRU ? 0 : 1]);
+    return TextIn(Titles[section], m_lang);
 }
 
 QString TLibraryTableModel::Text(const TLibraryRecord& record, int column) const

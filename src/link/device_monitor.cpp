@@ -1,7 +1,12 @@
 #include "link/device_monitor.h"
 
-#include "link/device_monitor_udev.h"
+#include "link/port_name.h"
+
+#ifdef Q_OS_WIN
 #include "link/device_monitor_win.h"
+#elif defined(Q_OS_LINUX)
+#include "link/device_monitor_udev.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,11 +44,13 @@ void TDeviceMonitor::Start()
 #ifdef Q_OS_WIN
     if (!m_windows)
         m_windows = std::make_unique<TDeviceChangeFilter>([this] { emit deviceChanged(); });
-#else
+#elif defined(Q_OS_LINUX)
     if (!m_udev && !m_watchDev) {
         m_udev = TUdevMonitor::Create([this] { emit deviceChanged(); });
         m_watchDev = !m_udev;
     }
+#else
+    m_watchDev = true;
 #endif
     WatchFolders();
 }
@@ -62,6 +69,9 @@ void TDeviceMonitor::WatchFolders()
     if (m_watchDev)
         folders.append(QStringLiteral("/dev"));
     for (const QString& path : std::as_const(m_ports)) {
+        // A system's port name (COM7) has no folder; the device messages tell of it.
+        if (IsSystemPortName(path))
+            continue;
         const QFileInfo port(path);
         folders.append(nearestExistingFolder(port.absolutePath()));
         // A pseudo-terminal behind a link vanishes from its own folder when it hangs up.

@@ -1,6 +1,7 @@
-// Tells when devices may have come or gone: WM_DEVICECHANGE on Windows; elsewhere udev's tty
-// events where udev runs and changes of /dev where it does not. The folders of the ports the
-// user named are always watched, so a link appearing or vanishing is a device change too.
+// Tells when devices may have come or gone: WM_DEVICECHANGE on Windows; on Linux udev's tty
+// events where udev runs; changes of /dev on other systems and where udev does not run. The
+// folders of the ports the user named by path are always watched, so a link appearing or
+// vanishing is a device change too.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -8,8 +9,11 @@
 #include <QStringList>
 #include <memory>
 
-class TUdevMonitor;
+#ifdef Q_OS_WIN
 class TDeviceChangeFilter;
+#elif defined(Q_OS_LINUX)
+class TUdevMonitor;
+#endif
 
 class TDeviceMonitor : public QObject
 {
@@ -36,8 +40,9 @@ private:
     // ready for instruments yet.
     bool m_started = false;
     bool m_watchDev = false;
-    std::unique_ptr<TUdevMonitor> m_udev;
 #ifdef Q_OS_WIN
     std::unique_ptr<TDeviceChangeFilter> m_windows;
+#elif defined(Q_OS_LINUX)
+    std::unique_ptr<TUdevMonitor> m_udev;
 #endif
 };

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <qt_windows.h>
+#include <utility>
 
 TDeviceChangeFilter::TDeviceChangeFilter(std::function<void()> onChange)
     : m_onChange(std::move(onChange))

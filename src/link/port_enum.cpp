@@ -1,5 +1,7 @@
 #include "link/port_enum.h"
 
+#include "link/port_name.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +55,17 @@ std::optional<TUsbIdentity> SysfsUsbIdentity(const QString& sysfsRoot, const QSt
     return std::nullopt;
 }
 
+std::optional<QString> ListedPortName(const QString& name)
+{
+    const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : available) {
+        if (info.portName().compare(name, Qt::CaseInsensitive) == 0 ||
+            info.systemLocation().compare(name, Qt::CaseInsensitive) == 0)
+            return info.portName();
+    }
+    return std::nullopt;
+}
+
 std::optional<TUsbIdentity> TPortEnumerator::UsbIdentity(const QSerialPortInfo& info) const
 {
     if (info.hasVendorIdentifier() && info.hasProductIdentifier())
@@ -69,8 +82,9 @@ void TPortEnumerator::SetExtraPorts(const QStringList& paths)
 {
     m_extraPorts.clear();
     for (const QString& path : paths) {
-        if (!path.isEmpty())
-            m_extraPorts.append(QFileInfo(path).absoluteFilePath());
+        if (path.isEmpty())
+            continue;
+        m_extraPorts.append(IsSystemPortName(path) ? path : QFileInfo(path).absoluteFilePath());
     }
 }
 
@@ -90,6 +104,13 @@ QStringList TPortEnumerator::EnumPorts() const
         usbDevices.insert(QFileInfo(info.systemLocation()).canonicalFilePath());
     }
     for (const QString& path : m_extraPorts) {
+        if (IsSystemPortName(path)) {
+            const auto listed = ListedPortName(path);
+            if (listed && !ports.contains(*listed, Qt::CaseInsensitive) &&
+                !ports.contains(path, Qt::CaseInsensitive))
+                ports.append(path);
+            continue;
+        }
         const QFileInfo file(path);
         // exists() follows links, so a link whose target is gone does not count.
         if (!file.exists())

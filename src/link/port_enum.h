@@ -22,13 +22,18 @@ struct TUsbIdentity {
 // holds both. Nothing when the port is not a USB device or the files cannot be read.
 std::optional<TUsbIdentity> SysfsUsbIdentity(const QString& sysfsRoot, const QString& portName);
 
+// The name under which the serial port layer lists the port `name` (COM7, or \\.\COM7 as its
+// system location), or nothing while it is not there.
+std::optional<QString> ListedPortName(const QString& name);
+
 class TPortEnumerator
 {
 public:
     void SetSysfsRoot(const QString& root) { m_sysfsRoot = root; }
     // Paths that count as instrument ports while they exist; a link counts while its target
     // exists. Relative paths are taken from the working folder and kept absolute, since a
-    // port name without a folder would be looked for in /dev.
+    // port name without a folder would be looked for in /dev. A system's port name (COM7 on
+    // Windows) is kept as given and counts while the serial port layer lists it.
     void SetExtraPorts(const QStringList& paths);
     const QStringList& ExtraPorts() const { return m_extraPorts; }
 

@@ -2,6 +2,7 @@
 
 #include "models/cell_text.h"
 #include "models/cp1251.h"
+#include "models/model_texts.h"
 #include "models/number_format.h"
 #include "models/string_grid.h"
 
@@ -18,14 +19,6 @@ constexpr int MaterialFixedRows = 3; // the header and the two concretes
 constexpr int MaterialColWidths[MaterialColumns] = {128, 70, 70, 70};
 // Room for the text and its terminating zero in the 21-byte name field.
 constexpr int MaxNameBytes = 19;
-
-// Texts indexed by language: Russian first, English second.
-using TTexts = const char* const[2];
-
-QString Text(const TTexts& texts, int lang)
-{
-    return QString::fromUtf8(texts[lang]);
-}
 
 void ClearRow(TStringGrid& grid, int row)
 {
@@ -85,9 +78,9 @@ void TKadrelAN::SetMatCfg(const TMatCfg& materials)
 
 QString TKadrelAN::StrengthTitle() const
 {
-    static const TTexts mpa = {"R, МПа", "R, MPa"};
-    static const TTexts kgs = {"R, кгс/см²", "R, kgs/cm²"};
-    return Text(fDimension == dtkgs ? kgs : mpa, LangIndex());
+    static const TLangText mpa = {"R, МПа", "R, MPa"};
+    static const TLangText kgs = {"R, кгс/см²", "R, kgs/cm²"};
+    return TextIn(fDimension == dtkgs ? kgs : mpa, fLang);
 }
 
 double TKadrelAN::InUnit(float r_mPa) const
@@ -109,8 +102,7 @@ QString TKadrelAN::NameOf(int index)
 
 void TKadrelAN::UpdateBasicGrid(TStringGrid& Grid)
 {
-    const int lang = LangIndex();
-    static const TTexts titles[BasicColumns] = {
+    static const TLangText titles[BasicColumns] = {
         {"Дата", "Date"},
         {"Время", "Time"},
         {"№", "№"},
@@ -129,18 +121,17 @@ void TKadrelAN::UpdateBasicGrid(TStringGrid& Grid)
     Grid.SetColCount(BasicColumns);
     Grid.SetRowCount(std::max(RecCount(), 1) + 1);
     for (int col = 0; col < BasicColumns; ++col)
-        Grid.SetCell(col, 0, Text(titles[col], lang));
+        Grid.SetCell(col, 0, TextIn(titles[col], fLang));
     Grid.SetCell(3, 0, StrengthTitle());
     if (fArchive.empty()) {
         ClearRow(Grid, 1);
         return;
     }
 
-    static const TTexts hardening[2] = {{"НТ", "NH"}, {"ТО", "HP"}};
-    static const TTexts unit = {"мм", "mm"};
-    const QString hardeningText[2] = {Text(hardening[htNormal], lang),
-                                      Text(hardening[htThermal], lang)};
-    const QString mm = Text(unit, lang);
+    static const TLangText hardening[2] = {{"НТ", "NH"}, {"ТО", "HP"}};
+    const QString hardeningText[2] = {TextIn(hardening[htNormal], fLang),
+                                      TextIn(hardening[htThermal], fLang)};
+    const QString mm = TextIn(MillimetreText, fLang);
     const QString aggregateText[2] = {QStringLiteral("≤ 50 ") + mm, QStringLiteral("> 50 ") + mm};
     const QString anchorText[2] = {QStringLiteral("16 x 35 ") + mm,
                                    QStringLiteral("24 x 48 ") + mm};
@@ -170,10 +161,9 @@ void TKadrelAN::UpdateBasicGrid(TStringGrid& Grid)
 
 void TKadrelAN::UpdateDetailGrid(TStringGrid& Grid, int Idx)
 {
-    const int lang = LangIndex();
-    static const TTexts forceMpa = {"F, кН", "F, kN"};
-    static const TTexts forceKgs = {"F, кгс", "F, kgs"};
-    static const TTexts titles[DetailColumns] = {
+    static const TLangText forceMpa = {"F, кН", "F, kN"};
+    static const TLangText forceKgs = {"F, кгс", "F, kgs"};
+    static const TLangText titles[DetailColumns] = {
         {"№", "№"}, {"", ""}, {"Проскальз., мм", "Slip, mm"}, {"", ""}, {"Вф", "Bx"},
     };
     // The probes that exist, at most as many as the record has room for.
@@ -181,8 +171,8 @@ void TKadrelAN::UpdateDetailGrid(TStringGrid& Grid, int Idx)
     Grid.SetColCount(DetailColumns);
     Grid.SetRowCount(std::max(probes, 1) + 1);
     for (int col = 0; col < DetailColumns; ++col)
-        Grid.SetCell(col, 0, Text(titles[col], lang));
-    Grid.SetCell(1, 0, Text(fDimension == dtkgs ? forceKgs : forceMpa, lang));
+        Grid.SetCell(col, 0, TextIn(titles[col], fLang));
+    Grid.SetCell(1, 0, TextIn(fDimension == dtkgs ? forceKgs : forceMpa, fLang));
     Grid.SetCell(3, 0, StrengthTitle());
     if (probes == 0) {
         ClearRow(Grid, 1);
@@ -204,14 +194,13 @@ void TKadrelAN::UpdateDetailGrid(TStringGrid& Grid, int Idx)
 
 void TKadrelAN::UpdateMaterialsGrid(TStringGrid& Grid)
 {
-    const int lang = LangIndex();
-    static const TTexts titles[MaterialColumns] = {
+    static const TLangText titles[MaterialColumns] = {
         {"Материал", "Material"}, {"А0", "A0"}, {"А1", "A1"}, {"А2", "A2"}};
     Grid.SetColCount(MaterialColumns);
     Grid.SetRowCount(MaterialCount + 1);
     Grid.SetFixedRows(MaterialFixedRows);
     for (int col = 0; col < MaterialColumns; ++col)
-        Grid.SetCell(col, 0, Text(titles[col], lang));
+        Grid.SetCell(col, 0, TextIn(titles[col], fLang));
 
     const TMatCfg materials = MatCfg();
     for (int k = 0; k < MaterialCount; ++k) {
@@ -245,14 +234,12 @@ void TKadrelAN::ApplyMaterials(TStringGrid& Grid)
 
 void TKadrelAN::ResetMaterials()
 {
-    static const TTexts concretes[2] = {{"Бетон тяжелый", "Hard concrete"},
-                                        {"Бетон легкий", "Light concrete"}};
-    static const TTexts noName = {"Без имени-", "No name-"};
-    const int lang = LangIndex();
+    static const TLangText concretes[2] = {{"Бетон тяжелый", "Hard concrete"},
+                                           {"Бетон легкий", "Light concrete"}};
     TMatCfg materials = MatCfg();
     for (int k = 0; k < MaterialCount; ++k) {
-        const QString name =
-            k < 2 ? Text(concretes[k], lang) : Text(noName, lang) + QString::number(k - 1);
+        const QString name = k < 2 ? TextIn(concretes[k], fLang)
+                                   : TextIn(NoNamePrefix, fLang) + QString::number(k - 1);
         TMaterial& material = materials[size_t(k)];
         SetName(material, ToCp1251(name));
         material.Ax[0] = 0.0f;

@@ -30,7 +30,6 @@ public:
     QString MeanTitle() const override { return StrengthTitle(); }
 
 private:
-    int LangIndex() const { return fLang == ruRU ? 0 : 1; }
     QString StrengthTitle() const;
 };
 

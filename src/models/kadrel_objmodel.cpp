@@ -1,5 +1,7 @@
 #include "models/kadrel_objmodel.h"
 
+#include "models/model_texts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,10 +19,9 @@ constexpr int MaxNameBytes = 19;
 
 QString TitleText(const TColumnTitle& title, TLang lang, TDimensionType dimension)
 {
-    const bool kgs = dimension == dtkgs && title.RuKgs;
-    if (lang == ruRU)
-        return QString::fromUtf8(kgs ? title.RuKgs : title.Ru);
-    return QString::fromUtf8(kgs ? title.EnKgs : title.En);
+    if (dimension == dtkgs && title.RuKgs)
+        return TextIn({title.RuKgs, title.EnKgs}, lang);
+    return TextIn({title.Ru, title.En}, lang);
 }
 
 void SetShape(TStringGrid& grid, const std::vector<TColumnTitle>& titles, int rows, TLang lang,
@@ -47,12 +48,10 @@ void PutName(TObjName& entry, const QByteArray& text)
 
 QByteArray FactoryName(const TObjModelTexts& texts, int index, TLang lang)
 {
-    const int langIndex = lang == ruRU ? 0 : 1;
     const int named = int(texts.FactoryNames.size());
     if (index < named)
-        return ToCp1251(QString::fromUtf8(texts.FactoryNames[size_t(index)][langIndex]));
-    const char* prefix = lang == ruRU ? "Без имени-" : "No name-";
-    return ToCp1251(QString::fromUtf8(prefix) + QString::number(index - named + 1));
+        return ToCp1251(TextIn(texts.FactoryNames[size_t(index)], lang));
+    return ToCp1251(TextIn(NoNamePrefix, lang) + QString::number(index - named + 1));
 }
 
 void MeanAndSpread(const float* values, int count, float& mean, float& spread)

@@ -3,6 +3,7 @@
 // the columns of its own and its texts as data.
 #pragma once
 
+#include "link/lang_text.h"
 #include "models/cell_text.h"
 #include "models/cp1251.h"
 #include "models/kadrel_model.h"
@@ -29,9 +30,9 @@ struct TColumnTitle {
 struct TObjModelTexts {
     std::vector<TColumnTitle> BasicTitles;
     std::vector<TColumnTitle> DetailTitles;
-    // The first entries of the factory name table, {Russian, English}; the entries after
-    // them are numbered "Без имени-1"/"No name-1" onwards.
-    std::vector<std::array<const char*, 2>> FactoryNames;
+    // The first entries of the factory name table; the entries after them are numbered
+    // "Без имени-1"/"No name-1" onwards.
+    std::vector<TLangText> FactoryNames;
 };
 
 namespace objmodel

@@ -1,5 +1,7 @@
 #include "models/kadrel_tl.h"
 
+#include "models/model_texts.h"
+
 namespace
 {
 
@@ -69,7 +71,7 @@ void TKadrelTL::FillModelColumns(TStringGrid& Grid, int row, const TCalcTL& rec)
 
 QString TKadrelTL::GeometryText(const TGeometry& geom) const
 {
-    const QString unit = fLang == ruRU ? QStringLiteral("мм") : QStringLiteral("mm");
+    const QString unit = TextIn(MillimetreText, fLang);
     // Joined rather than formatted with arg(): a full archive has tens of thousands of rows.
     if (geom.GType == gtCircle)
         return QStringLiteral("◯ ") + QString::number(geom.DorW) + u' ' + unit;

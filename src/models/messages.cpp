@@ -3,7 +3,7 @@
 namespace
 {
 
-const char* const MessageTable[MessageCount][2] = {
+const TLangText MessageTable[MessageCount] = {
     {"Прибор не выбран", "Device not selected"},
     {"Архив прочитан: ", "Archive readed: "},
     {"Названия прочитаны", "Titles readed"},
@@ -48,16 +48,26 @@ const char* const MessageTable[MessageCount][2] = {
 
 } // namespace
 
-QString Message(int id, int lang)
+QString Message(int id, TLang lang)
 {
     if (id < 0 || id >= MessageCount)
         return QString();
-    return QString::fromUtf8(MessageTable[id][lang == 0 ? 0 : 1]);
+    return TextIn(MessageTable[id], lang);
 }
 
-QString DuplicateSummary(int head, int duplicates, int unique, int added, int lang)
+QString DuplicateSummary(int head, int duplicates, int unique, int added, TLang lang)
 {
     return Message(head, lang) + QString::number(duplicates) + Message(msgDuplicate, lang) +
            QString::number(unique) + Message(msgUnique, lang) + QString::number(added) +
            Message(msgNewEntries, lang);
+}
+
+QString Message(int id, int lang)
+{
+    return Message(id, LangFromIndex(lang));
+}
+
+QString DuplicateSummary(int head, int duplicates, int unique, int added, int lang)
+{
+    return DuplicateSummary(head, duplicates, unique, added, LangFromIndex(lang));
 }

@@ -1,13 +1,14 @@
 #include "models/statistics_text.h"
 
+#include "link/lang_text.h"
 #include "models/cell_text.h"
 #include "models/number_format.h"
 
 namespace
 {
 
-// {Russian, English}, in the order of TStatText.
-const char* const Texts[StatTextCount][2] = {
+// In the order of TStatText.
+const TLangText Texts[StatTextCount] = {
     {"Статистика", "Statistics"},
     {"Значения", "Values"},
     {"n", "n"},
@@ -52,7 +53,7 @@ QString RecordNote(const std::optional<TStatRecord>& record)
 
 QString StatText(TStatText id, TLang lang)
 {
-    return QString::fromUtf8(Texts[id][lang == ruRU ? 0 : 1]);
+    return TextIn(Texts[id], lang);
 }
 
 QString NoValueText()
