@@ -1,6 +1,8 @@
 #include "bench/bench_window.h"
 
 #include "app/general.h"
+#include "app/record_tables_view.h"
+#include "document/archive_session.h"
 #include "app/report_page_view.h"
 #include "app/report_preview.h"
 #include "document/prompts.h"
@@ -172,16 +174,16 @@ TWindowFigures RunWindowFlows(const QString& archive, TReportRun report,
         return painted && prompts->LastError.isEmpty();
     };
 
-    if (!timed([&] { window->OpenArchiveFile(archive); }, figures.OpenSeconds)) {
+    if (!timed([&] { window->Session().OpenFile(archive); }, figures.OpenSeconds)) {
         figures.Failure = QStringLiteral("open: ") + prompts->LastError;
         return figures;
     }
-    const int rows = window->BasicGridCells().RowCount() - 1;
-    if (!timed([&] { window->OpenArchiveFile(archive); }, figures.MergeSeconds)) {
+    const int rows = window->Tables().BasicCells().RowCount() - 1;
+    if (!timed([&] { window->Session().OpenFile(archive); }, figures.MergeSeconds)) {
         figures.Failure = QStringLiteral("merge: ") + prompts->LastError;
         return figures;
     }
-    figures.MergeDuplicates = 2 * rows - (window->BasicGridCells().RowCount() - 1);
+    figures.MergeDuplicates = 2 * rows - (window->Tables().BasicCells().RowCount() - 1);
     if (!timed([&] { Trigger(*window, "smDimKgs"); }, figures.UnitSeconds) ||
         !timed([&] { Trigger(*window, "smLangRu"); }, figures.LanguageSeconds)) {
         figures.Failure = QStringLiteral("units or language: ") + prompts->LastError;
@@ -225,7 +227,7 @@ TWindowFigures RunWindowFlows(const QString& archive, TReportRun report,
     const bool withComments = report == TReportRun::WithComments;
     if (window->findChild<QAction*>(QStringLiteral("smPrintComments"))->isChecked() != withComments)
         Trigger(*window, "smPrintComments");
-    window->SelectRows(1, 1);
+    window->Tables().SelectRows(1, 1);
     TPaintWatch pagePainted([](const QWidget* widget) {
         return qobject_cast<const TReportPageView*>(widget->parentWidget()) != nullptr;
     });

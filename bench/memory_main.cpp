@@ -1,6 +1,8 @@
 // kadrel_bench_memory: the main window in a process of its own, with an archive file on show
 // or with nothing loaded; prints the process's peak and current resident memory in kB.
 #include "app/general.h"
+#include "app/record_tables_view.h"
+#include "document/archive_session.h"
 #include "bench/bench_support.h"
 #include "document/prompts.h"
 #include "link/kadrel_driver.h"
@@ -58,7 +60,7 @@ int main(int argc, char* argv[])
         window.Start();
         try {
             if (!arguments.isEmpty())
-                window.OpenArchiveFile(arguments.first());
+                window.Session().OpenFile(arguments.first());
         } catch (const KadrelError& error) {
             std::fprintf(stderr, "kadrel_bench_memory: %s\n", qPrintable(error.message()));
             return 1;
@@ -71,7 +73,7 @@ int main(int argc, char* argv[])
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         std::printf("%lld %lld %d\n", kadrel::bench::ProcStatusKb(QStringLiteral("VmHWM")),
                     kadrel::bench::ProcStatusKb(QStringLiteral("VmRSS")),
-                    window.BasicGridCells().RowCount() - 1);
+                    window.Tables().BasicCells().RowCount() - 1);
     }
     return 0;
 }

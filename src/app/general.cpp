@@ -8,6 +8,7 @@
 #include "app/icons.h"
 #include "app/instrument_chooser.h"
 #include "app/lang_form.h"
+#include "app/main_actions.h"
 #include "app/main_library.h"
 #include "app/main_status_bar.h"
 #include "app/materials.h"
@@ -73,8 +74,10 @@ TMainForm::TMainForm(const TStartupOptions& options, QWidget* parent)
     connect(m_statisticsPane, &QDockWidget::visibilityChanged, m_tables,
             &TRecordTablesView::FitTables);
 
-    CreateActions();
-    CreateMenus();
+    m_actions = new TMainActions(*this);
+    m_actions->BuildMenus(m_devSelectBox);
+    m_actions->BuildPopUps(m_tables->BasicGrid(), m_tables->DetailGrid());
+    connect(Action("smClockAuto"), &QAction::toggled, m_session, &TArchiveSession::SetAutoClock);
     resize(InitialClientSize.expandedTo(minimumSize()));
 
     m_matForm = new TMatForm(*m_prompts, this);
@@ -87,6 +90,7 @@ TMainForm::TMainForm(const TStartupOptions& options, QWidget* parent)
     connect(m_library, &TMainLibrary::failed, this, [this](const QString& reason) {
         m_statusBar->AppendNote(LibraryNotUpdatedNote(reason, m_session->Language()));
     });
+    BindCommands();
     connect(m_session, &TArchiveSession::namesRead, this, &TMainForm::ShowNames);
     connect(m_session, &TArchiveSession::archiveShown, this, &TMainForm::archiveShown);
 }
@@ -140,71 +144,6 @@ void TMainForm::RunCommand(const std::function<void()>& command)
         m_session->CollectEdits();
         command();
     });
-}
-
-QString TMainForm::StatusText(int panel) const
-{
-    return m_statusBar->Text(panel);
-}
-
-QString TMainForm::CurrentFileName() const
-{
-    return m_session->FileName();
-}
-
-bool TMainForm::IsModified() const
-{
-    return m_session->IsModified();
-}
-
-const TStringGrid& TMainForm::BasicGridCells() const
-{
-    return m_tables->BasicCells();
-}
-
-const TStringGrid& TMainForm::DetailGridCells() const
-{
-    return m_tables->DetailCells();
-}
-
-int TMainForm::SelectionTop() const
-{
-    return m_tables->SelectionTop();
-}
-
-int TMainForm::SelectionBottom() const
-{
-    return m_tables->SelectionBottom();
-}
-
-void TMainForm::SelectRows(int top, int bottom)
-{
-    m_tables->SelectRows(top, bottom);
-}
-
-bool TMainForm::OpenArchiveFile(const QString& path)
-{
-    return m_session->OpenFile(path);
-}
-
-TWindowLibrary& TMainForm::Library()
-{
-    return m_library->Library();
-}
-
-const TLibrarySettings& TMainForm::LibrarySettings() const
-{
-    return m_library->Settings();
-}
-
-void TMainForm::SetLibrarySettings(const TLibrarySettings& settings)
-{
-    m_library->SetSettings(settings);
-}
-
-TLibraryWindow* TMainForm::LibraryWindow() const
-{
-    return m_library->Window();
 }
 
 bool TMainForm::ShowLibraryArchive(int model, const QByteArray& archive)
@@ -266,7 +205,7 @@ void TMainForm::ApplyLanguage(TLang lang)
     if (lang != m_shownLang) {
         TranslateForm(this, lang == enUS ? "EN" : "RU");
         m_shownLang = lang;
-        m_languageMenu->setIcon(
+        m_actions->LanguageMenu()->setIcon(
             KadrelIcon(lang == enUS ? TIconId::FlagEnglish : TIconId::FlagRussian));
     }
     m_statisticsPane->ApplyLanguage(lang);
@@ -274,6 +213,13 @@ void TMainForm::ApplyLanguage(TLang lang)
     m_aboutBox->ApplyLanguage(lang);
     m_library->ApplyLanguage(lang);
     ApplyQtLanguage(lang);
+}
+
+void TMainForm::EditReportHeader()
+{
+    TReportHeaderDialog dialog(m_reportHeader, *m_prompts, m_session->Language(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_reportHeader = dialog.Header();
 }
 
 void TMainForm::ApplyAppearance()
@@ -285,4 +231,65 @@ void TMainForm::ApplyAppearance()
         ApplySkin(m_skin, m_skinEnable);
     });
     dialog.exec();
+}
+
+QAction* TMainForm::Action(const char* name) const
+{
+    return m_actions->Action(name);
+}
+
+void TMainForm::BindCommands()
+{
+    // Each runs as a user's command: the comment being typed is stored first, and an error
+    // goes to the error box.
+    const auto command = [this](std::function<void()> run) {
+        return [this, run = std::move(run)] {
+            RunCommand(run);
+        };
+    };
+    // Questions asked on the way run the event loop; device changes wait until they end.
+    const auto holding = [this](std::function<void()> run) {
+        return [this, run = std::move(run)] {
+            const TPortDiscovery::THold hold(*m_discovery);
+            run();
+        };
+    };
+    TArchiveSession& session = *m_session;
+    m_actions->Bind({
+        {"ActionOpen", command(holding([&session] { session.Open(); }))},
+        {"ActionSave", command([&session] { session.Save(); })},
+        {"ActionSaveAs", command([&session] { session.SaveAs(); })},
+        {"ActionPrint", command([this] {
+             Report(PrintReportRange(m_tables->SelectionTop(), m_tables->SelectionBottom(),
+                                     m_tables->BasicCells().RowCount(), *m_prompts,
+                                     m_session->Language()));
+         })},
+        {"ActionExportExcel", command([this] { m_exports->ExportExcel(); })},
+        {"ActionExportCsv", command([this] { m_exports->ExportCsv(); })},
+        {"ActionClose", command([&session] { session.Close(); })},
+        {"ActionExit",
+         [this] {
+             close();
+         }},
+        {"ActionRead", command([&session] { session.Read(); })},
+        {"ActionNames", command([&session] { session.ReadNames(); })},
+        {"ActionClock", command([&session] { session.SyncClock(); })},
+        {"ActionCopyTable", command([this] { m_tables->CopyTable(); })},
+        {"ActionCopySelected", command([this] { m_tables->CopySelected(); })},
+        {"ActionSelectedReport", command([this] {
+             Report(SelectedReportRange(m_tables->SelectionTop(), m_tables->SelectionBottom()));
+         })},
+        {"ActionDeleteResults", command([this] { m_tables->DeleteSelected(); })},
+        {"ActionCopyDetails", command([this] { m_tables->CopyDetails(); })},
+        {"ActionAppearance", command([this] { ApplyAppearance(); })},
+        {"ActionReportHeader", command([this] { EditReportHeader(); })},
+        {"ActionHelp", command([this] { ShowHelp(m_session->Language()); })},
+        {"ActionAbout", command([this] { m_aboutBox->exec(); })},
+        {"ActionLibrary", command([this] { m_library->ShowWindow(); })},
+        {"ActionLibrarySettings", command([this] { m_library->EditSettings(); })},
+        {"smDimMPa", command([this] { ChangeDimension(); })},
+        {"smDimKgs", command([this] { ChangeDimension(); })},
+        {"smLangRu", command([this] { ChangeLanguage(); })},
+        {"smLangEn", command([this] { ChangeLanguage(); })},
+    });
 }

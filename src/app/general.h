@@ -5,20 +5,19 @@
 #include "document/prompts.h"
 #include "document/report_header.h"
 #include "link/kadrel_types.h"
-#include "models/string_grid.h"
 
 #include <QMainWindow>
 #include <functional>
 #include <memory>
 
 class QAction;
-class QMenu;
 class TAboutBox;
 class TArchiveSession;
 class TDevSelectBox;
 class TExportCommands;
 class TInstrumentChooser;
 class TLibraryWindow;
+class TMainActions;
 class TMainLibrary;
 class TMainStatusBar;
 class TMatForm;
@@ -26,8 +25,6 @@ class TPortDiscovery;
 class TRecordTablesView;
 class TSettingsStore;
 class TStatisticsPane;
-class TWindowLibrary;
-struct TLibrarySettings;
 struct TReportRange;
 struct TReportSource;
 
@@ -58,23 +55,11 @@ public:
     // attached instruments and the following of hot-plug.
     void Start();
 
+    // What the window hosts.
     TArchiveSession& Session() { return *m_session; }
-    QString StatusText(int panel) const;
-    QString CurrentFileName() const;
-    bool IsModified() const;
-    const TStringGrid& BasicGridCells() const;
-    const TStringGrid& DetailGridCells() const;
-    // The selected range of record rows, in table rows (the header is row 0).
-    int SelectionTop() const;
-    int SelectionBottom() const;
-    void SelectRows(int top, int bottom);
-    // Opens an archive file as Open does; throws KadrelError.
-    bool OpenArchiveFile(const QString& path);
-
-    TWindowLibrary& Library();
-    const TLibrarySettings& LibrarySettings() const;
-    void SetLibrarySettings(const TLibrarySettings& settings);
-    TLibraryWindow* LibraryWindow() const;
+    TRecordTablesView& Tables() { return *m_tables; }
+    TMainStatusBar& StatusBar() { return *m_statusBar; }
+    TMainLibrary& MainLibrary() { return *m_library; }
 
 signals:
     // An archive read from an instrument is on show.
@@ -84,8 +69,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateActions();
-    void CreateMenus();
+    // What the commands of the menus, the toolbar and the pop-up menus run.
+    void BindCommands();
     QAction* Action(const char* name) const;
     void Guarded(const std::function<void()>& command);
     // Runs a user's command, with the comment being typed stored into its record first.
@@ -98,6 +83,7 @@ private:
     void ChangeDimension();
     void ApplyLanguage(TLang lang);
     void ApplyAppearance();
+    void EditReportHeader();
     // Puts an archive from the library on show, raising this window when it is.
     bool ShowLibraryArchive(int model, const QByteArray& archive);
     void ShowNames();
@@ -119,7 +105,7 @@ private:
     std::unique_ptr<TExportCommands> m_exports;
     TMatForm* m_matForm = nullptr;
     TAboutBox* m_aboutBox = nullptr;
-    QMenu* m_languageMenu = nullptr;
+    TMainActions* m_actions = nullptr;
     // The window's texts are in this language; the session's may be ahead while it changes.
     TLang m_shownLang = ruRU;
     QString m_skin = "Fusion";

@@ -1,8 +1,8 @@
 #include "app/library_window.h"
 
-#include "models/comment_text.h"
 #include "library/library_error.h"
 #include "library/library_table_model.h"
+#include "models/comment_text.h"
 #include "models/model_table.h"
 #include "models/number_format.h"
 

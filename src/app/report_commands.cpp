@@ -3,8 +3,8 @@
 #include "app/report_preview.h"
 #include "document/prompts.h"
 #include "link/kadrel_driver.h"
-#include "report/report_statistics.h"
 #include "models/messages.h"
+#include "report/report_statistics.h"
 
 TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& prompts, int lang)
 {

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(fx.status(1), QStringLiteral("Кадрель-1.АН № A001"));
         QVERIFY(fx.tablesShown());
         QVERIFY(!fx.progressBar()->isVisible());
-        QCOMPARE(window.BasicGridCells().RowCount(), 8);
+        QCOMPARE(window.Tables().BasicCells().RowCount(), 8);
         QCOMPARE(fx.devSelectBox()->currentIndex(), 0);
     }
 
@@ -143,7 +143,7 @@ private slots:
 
         QCOMPARE(fx.status(), summary);
         const int unique = secondInstrument ? 10 : 7;
-        QCOMPARE(fx.Window->BasicGridCells().RowCount(), unique + 1);
+        QCOMPARE(fx.Window->Tables().BasicCells().RowCount(), unique + 1);
     }
 
     void commandWithoutInstrument_data()
@@ -167,14 +167,14 @@ private slots:
             WriteArchive(files.first(), devAN, Records(devAN, 5, 3));
         }
         TLoggedMainForm& window = fx.start(files);
-        const QList<QStringList> rows = AllRows(window.BasicGridCells());
-        const QList<QStringList> details = AllRows(window.DetailGridCells());
+        const QList<QStringList> rows = AllRows(window.Tables().BasicCells());
+        const QList<QStringList> details = AllRows(window.Tables().DetailCells());
 
         fx.trigger(command.constData());
 
         QCOMPARE(fx.status(), QStringLiteral("Прибор не выбран"));
-        QCOMPARE(AllRows(window.BasicGridCells()), rows);
-        QCOMPARE(AllRows(window.DetailGridCells()), details);
+        QCOMPARE(AllRows(window.Tables().BasicCells()), rows);
+        QCOMPARE(AllRows(window.Tables().DetailCells()), details);
         QCOMPARE(fx.tablesShown(), fileOnShow);
         QCOMPARE(bool(ShownDriver()), fileOnShow);
     }
@@ -186,15 +186,15 @@ private slots:
         KadrelSimulator* instrument = fx.addInstrument(devAN, "A001", 9);
         TLoggedMainForm& window = fx.start();
         QVERIFY(fx.waitForArchives(1));
-        const QList<QStringList> expected = WithoutRows3To5(AllRows(window.BasicGridCells()));
+        const QList<QStringList> expected = WithoutRows3To5(AllRows(window.Tables().BasicCells()));
 
         fx.clickRow(fx.basicGrid(), 3);
         fx.clickRow(fx.basicGrid(), 5, 0, Qt::ShiftModifier);
-        QCOMPARE(window.SelectionTop(), 3);
-        QCOMPARE(window.SelectionBottom(), 5);
+        QCOMPARE(window.Tables().SelectionTop(), 3);
+        QCOMPARE(window.Tables().SelectionBottom(), 5);
         fx.trigger("ActionDeleteResults");
 
-        QCOMPARE(AllRows(window.BasicGridCells()), expected);
+        QCOMPARE(AllRows(window.Tables().BasicCells()), expected);
         QVERIFY(fx.waitFor([&] { return fx.status() == RemovedText; }));
         QCOMPARE(instrument->memory().count(), 6);
 
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(
             fx.status(),
             QStringLiteral("Архив прочитан: 6 повторяющихся, 6 уникальных, 0 новых записей. "));
-        QCOMPARE(AllRows(window.BasicGridCells()), expected);
+        QCOMPARE(AllRows(window.Tables().BasicCells()), expected);
     }
 
     void deleteResultsOfFile()
@@ -214,13 +214,13 @@ private slots:
         KadrelSimulator* instrument = fx.addInstrument(devAN, "A001", 9);
         const TRequestLog log(instrument);
         TLoggedMainForm& window = fx.start({file});
-        const QList<QStringList> expected = WithoutRows3To5(AllRows(window.BasicGridCells()));
+        const QList<QStringList> expected = WithoutRows3To5(AllRows(window.Tables().BasicCells()));
 
         fx.clickRow(fx.basicGrid(), 3);
         fx.clickRow(fx.basicGrid(), 5, 0, Qt::ShiftModifier);
         fx.trigger("ActionDeleteResults");
 
-        QCOMPARE(AllRows(window.BasicGridCells()), expected);
+        QCOMPARE(AllRows(window.Tables().BasicCells()), expected);
         QCOMPARE(fx.status(), RemovedText);
         QTest::qWait(300);
         QCOMPARE(log.Codes, QList<int>{kadrel::cmdDevInfo});
@@ -235,7 +235,7 @@ private slots:
         KadrelSimulator* instrument = fx.addInstrument(devAN, "A001", 7);
         TLoggedMainForm& window = fx.start();
         QVERIFY(fx.waitForArchives(1));
-        const QList<QStringList> rows = AllRows(window.BasicGridCells());
+        const QList<QStringList> rows = AllRows(window.Tables().BasicCells());
 
         instrument->hangUp();
 
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(fx.devSelectBox()->count(), 0);
         QCOMPARE(fx.devSelectBox()->currentText(), QString());
         QVERIFY(fx.tablesShown());
-        QCOMPARE(AllRows(window.BasicGridCells()), rows);
+        QCOMPARE(AllRows(window.Tables().BasicCells()), rows);
 
         const QString saved = fx.file("kept.kadrel1an");
         fx.Prompts->SaveFiles << saved;

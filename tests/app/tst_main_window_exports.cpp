@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(fx.status(), saved);
         const QJsonArray sheets = ReadWorkbook(fx.file("book.xlsx"));
         QCOMPARE(sheets.size(), 3);
-        const TStringGrid& basic = window.BasicGridCells();
+        const TStringGrid& basic = window.Tables().BasicCells();
         const QList<QStringList> shown =
             ShownRows(sheets[0].toObject(), QLocale().decimalPoint().front());
         QCOMPARE(Leading(shown, basic.ColCount()), AllRows(basic));
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(fx.Prompts->Errors, QStringList());
         QCOMPARE(fx.Prompts->OfferedFilterIndexes, QList<int>{offered});
         QCOMPARE(fx.status(), QStringLiteral("Файл сохранен"));
-        const TStringGrid& basic = window.BasicGridCells();
+        const TStringGrid& basic = window.Tables().BasicCells();
         const QList<QStringList> rows = ReadCsv(fx.file(written), separator);
         QCOMPARE(Leading(rows, basic.ColCount()), AllRows(basic));
     }

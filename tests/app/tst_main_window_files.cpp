@@ -69,9 +69,9 @@ private slots:
         QCOMPARE(fx.status(1), expected->GetDevName());
         TStringGrid basic;
         expected->UpdateBasicGrid(basic);
-        QCOMPARE(AllRows(window.BasicGridCells()), AllRows(basic));
+        QCOMPARE(AllRows(window.Tables().BasicCells()), AllRows(basic));
         QVERIFY(fx.tablesShown());
-        QCOMPARE(window.CurrentFileName(), path);
+        QCOMPARE(window.Session().FileName(), path);
         QVERIFY(window.Session().IsLoadTypeFile());
     }
 
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(fx.Prompts->Questions, QStringList());
         QCOMPARE(fx.Prompts->SaveFilters, QStringList());
         QCOMPARE(RecordCount(path, devAN), 6);
-        QCOMPARE(window.CurrentFileName(), path);
+        QCOMPARE(window.Session().FileName(), path);
     }
 
     void saveAs_data()
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(fx.Prompts->Questions, QStringList());
         QCOMPARE(fx.status(), Saved);
         QCOMPARE(RecordCount(fx.file(written), model), 5);
-        QCOMPARE(window.CurrentFileName(), fx.file(written));
+        QCOMPARE(window.Session().FileName(), fx.file(written));
         if (typed != written)
             QVERIFY(!QFileInfo::exists(fx.file(typed)));
     }
@@ -160,11 +160,11 @@ private slots:
         QCOMPARE(RecordCount(existing, devAN), records);
         if (answer == IPrompts::Yes) {
             QCOMPARE(fx.status(), Saved);
-            QCOMPARE(window.CurrentFileName(), existing);
+            QCOMPARE(window.Session().FileName(), existing);
         } else {
             QCOMPARE(FileBytes(existing), before);
             QCOMPARE(fx.status(), status);
-            QCOMPARE(window.CurrentFileName(), opened);
+            QCOMPARE(window.Session().FileName(), opened);
         }
     }
 
@@ -194,8 +194,8 @@ private slots:
 
         QCOMPARE(fx.Prompts->Questions, QStringList{MergeQuestion});
         QCOMPARE(fx.status(), summary);
-        QCOMPARE(window.BasicGridCells().RowCount(), rows);
-        QCOMPARE(window.CurrentFileName(), path);
+        QCOMPARE(window.Tables().BasicCells().RowCount(), rows);
+        QCOMPARE(window.Session().FileName(), path);
     }
 
     // Another model's file replaces the records on show without a question.
@@ -210,8 +210,8 @@ private slots:
         QCOMPARE(fx.Prompts->Questions, QStringList());
         QCOMPARE(fx.status(), OpenedSummary(0, 4, 4));
         QCOMPARE(int(ShownDriver()->GetDevType()), int(devTL));
-        QCOMPARE(window.BasicGridCells().RowCount(), 5);
-        QCOMPARE(window.CurrentFileName(), path);
+        QCOMPARE(window.Tables().BasicCells().RowCount(), 5);
+        QCOMPARE(window.Session().FileName(), path);
     }
 
     void unreadable_data()
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(fx.Prompts->Errors, QStringList{Unreadable + path});
         QCOMPARE(fx.status(), QStringLiteral("Готов."));
         QVERIFY(!fx.tablesShown());
-        QCOMPARE(window.CurrentFileName(), QString());
+        QCOMPARE(window.Session().FileName(), QString());
     }
 
     // A file of model QM, which has no driver, changes nothing: no message, the records and
@@ -257,7 +257,7 @@ private slots:
         TLoggedMainForm& window = fx.start();
         const QString opened = openArchive(fx, devAN, 7);
         const QString status = fx.status();
-        const QList<QStringList> rows = AllRows(window.BasicGridCells());
+        const QList<QStringList> rows = AllRows(window.Tables().BasicCells());
         const QString other = fx.file("other.kadrel1qm");
         {
             QFile file(other);
@@ -272,8 +272,8 @@ private slots:
         QCOMPARE(fx.Prompts->Errors, QStringList());
         QCOMPARE(fx.Prompts->Questions, QStringList());
         QCOMPARE(fx.status(), status);
-        QCOMPARE(AllRows(window.BasicGridCells()), rows);
-        QCOMPARE(window.CurrentFileName(), opened);
+        QCOMPARE(AllRows(window.Tables().BasicCells()), rows);
+        QCOMPARE(window.Session().FileName(), opened);
         fx.trigger("ActionSave");
         QCOMPARE(fx.status(), Saved);
         QCOMPARE(FileBytes(other), otherBytes);
@@ -289,7 +289,7 @@ private slots:
         TLoggedMainForm& window = fx.start();
         const QString good = openArchive(fx, devAN, 7);
         const QByteArray goodBytes = FileBytes(good);
-        const QList<QStringList> rows = AllRows(window.BasicGridCells());
+        const QList<QStringList> rows = AllRows(window.Tables().BasicCells());
         const QString damaged = fx.file("damaged.kadrel1an");
         {
             QFile file(damaged);
@@ -302,8 +302,8 @@ private slots:
 
         QCOMPARE(fx.Prompts->Errors, QStringList{Unreadable + damaged});
         QCOMPARE(fx.Prompts->Questions, QStringList());
-        QCOMPARE(window.CurrentFileName(), QString());
-        QCOMPARE(AllRows(window.BasicGridCells()), rows);
+        QCOMPARE(window.Session().FileName(), QString());
+        QCOMPARE(AllRows(window.Tables().BasicCells()), rows);
         QVERIFY(fx.tablesShown());
 
         const QString rescued = fx.file("rescued.kadrel1an");
@@ -338,13 +338,13 @@ private slots:
 
         QCOMPARE(fx.status(0), OpenedSummary(0, 6, 6));
         QCOMPARE(fx.status(1), QStringLiteral("Кадрель-1.АН № A003"));
-        QCOMPARE(window.CurrentFileName(), path);
+        QCOMPARE(window.Session().FileName(), path);
         QCOMPARE(fx.devSelectBox()->count(), 1);
         QCOMPARE(fx.devSelectBox()->currentIndex(), -1);
         QTest::qWait(300);
         QCOMPARE(requests, QList<int>{kadrel::cmdDevInfo});
         QCOMPARE(fx.Shown->count(), 0);
-        QCOMPARE(window.BasicGridCells().RowCount(), 7);
+        QCOMPARE(window.Tables().BasicCells().RowCount(), 7);
     }
 
     void unreadableCommandLineFile_data()
@@ -373,8 +373,8 @@ private slots:
         QCOMPARE(fx.devSelectBox()->count(), 1);
         QVERIFY(fx.waitForArchives(1));
         QCOMPARE(fx.status(1), QStringLiteral("Кадрель-1.АН № A001"));
-        QCOMPARE(window.BasicGridCells().RowCount(), 5);
-        QCOMPARE(window.CurrentFileName(), QString());
+        QCOMPARE(window.Tables().BasicCells().RowCount(), 5);
+        QCOMPARE(window.Session().FileName(), QString());
     }
 };
 

@@ -95,7 +95,7 @@ private slots:
             fx.Prompts->Answers << IPrompts::Yes;
             openFile(fx, path);
         }
-        window.Library().Wait();
+        window.MainLibrary().Library().Wait();
         const int read = how == "open" ? 0 : how == "unplugged" ? RecordCount(*ShownDriver()) : 60;
         QVERIFY(read > 0 || how == "open");
         QVERIFY(read < 60 || how != "unplugged");
@@ -120,7 +120,7 @@ private slots:
         // Opening the same file again adds nothing.
         if (how == "open") {
             openFile(fx, path);
-            window.Library().Wait();
+            window.MainLibrary().Library().Wait();
             QCOMPARE(library.Count(TLibraryFilter()), 40);
         }
     }
@@ -146,7 +146,7 @@ private slots:
         TLoggedMainForm& window = fx.start();
         QCOMPARE(fx.action("smLibraryAutoAdd")->isChecked(), adds);
         openFile(fx, writeFile(fx, "site", devTL, 25, 3));
-        window.Library().Wait();
+        window.MainLibrary().Library().Wait();
         const qint64 added =
             TLibrary(TLibraryLocation::Sqlite(defaultLibrary(fx))).Count(TLibraryFilter());
         QCOMPARE(added, adds ? 25 : 0);
@@ -189,9 +189,9 @@ private slots:
         TLoggedMainForm& window = fx.start();
         const QString path = writeFile(fx, "site", devAN, 30, 4);
         openFile(fx, path);
-        QCOMPARE(window.BasicGridCells().RowCount(), 31);
-        QCOMPARE(window.CurrentFileName(), path);
-        window.Library().Wait();
+        QCOMPARE(window.Tables().BasicCells().RowCount(), 31);
+        QCOMPARE(window.Session().FileName(), path);
+        window.MainLibrary().Library().Wait();
         QVERIFY2(fx.status().startsWith(summary + u' ' + note), qPrintable(fx.status()));
         QVERIFY(fx.Prompts->Errors.isEmpty());
 
@@ -209,7 +209,7 @@ private slots:
         openFile(fx, writeFile(fx, "first", devAN, 10, 21, "A001"));
         fx.Prompts->Answers << IPrompts::Yes;
         openFile(fx, writeFile(fx, "second", devAN, 10, 22, "A002", 100));
-        QCOMPARE(window.BasicGridCells().RowCount(), 21);
+        QCOMPARE(window.Tables().BasicCells().RowCount(), 21);
 
         QStringList typed;
         for (int row : {1, 20}) {
@@ -221,7 +221,7 @@ private slots:
             fx.trigger("ActionCopySelected");
             typed << text;
         }
-        window.Library().Wait();
+        window.MainLibrary().Library().Wait();
 
         const auto* driver = dynamic_cast<const TKadrelBase*>(ShownDriver().get());
         TLibrary library(TLibraryLocation::Sqlite(defaultLibrary(fx)));
@@ -254,10 +254,10 @@ private slots:
         });
         fx.trigger("ActionLibrarySettings");
         QCOMPARE(tested, QStringLiteral("Подключено, записей в библиотеке: 0"));
-        QCOMPARE(window.LibrarySettings().File, other);
+        QCOMPARE(window.MainLibrary().Settings().File, other);
 
         openFile(fx, writeFile(fx, "site", devEG, 12, 8));
-        window.Library().Wait();
+        window.MainLibrary().Library().Wait();
         QCOMPARE(TLibrary(TLibraryLocation::Sqlite(other)).Count(TLibraryFilter()), 12);
         QVERIFY(!QFile::exists(defaultLibrary(fx)));
         QVERIFY(window.close());
@@ -297,8 +297,8 @@ private slots:
         QCOMPARE(results[1], QStringLiteral("Подключено, записей в библиотеке: 0"));
 
         openFile(fx, writeFile(fx, "site", devFX, 15, 2));
-        window.Library().Wait();
-        QCOMPARE(TLibrary(window.Library().Location()).Count(TLibraryFilter()), 15);
+        window.MainLibrary().Library().Wait();
+        QCOMPARE(TLibrary(window.MainLibrary().Library().Location()).Count(TLibraryFilter()), 15);
         QVERIFY(window.close());
         const QByteArray ini = FileBytes(fx.settingsFile());
         QVERIFY2(ini.contains("Engine=postgres") && ini.contains("Database=" + database.toUtf8()),
@@ -381,10 +381,10 @@ private slots:
         openFile(fx, writeFile(fx, "a2", devAN, 30, 32, "A002", 100));
         fx.Prompts->Answers << IPrompts::No;
         openFile(fx, writeFile(fx, "t1", devTL, 20, 33, "A001"));
-        window.Library().Wait();
+        window.MainLibrary().Library().Wait();
 
         fx.trigger("ActionLibrary");
-        TLibraryWindow* libraryWindow = window.LibraryWindow();
+        TLibraryWindow* libraryWindow = window.MainLibrary().Window();
         QVERIFY(libraryWindow && libraryWindow->isVisible());
         if (field == "LibraryModel" || field == "LibraryInstrument") {
             auto* box = libraryWindow->findChild<QComboBox*>(field);
@@ -411,17 +411,17 @@ private slots:
         openFile(fx, a2);
         fx.Prompts->Answers << IPrompts::No;
         openFile(fx, writeFile(fx, "t1", devTL, 20, 33, "A001"));
-        window.Library().Wait();
-        QCOMPARE(window.BasicGridCells().RowCount(), 21);
+        window.MainLibrary().Library().Wait();
+        QCOMPARE(window.Tables().BasicCells().RowCount(), 21);
 
         fx.trigger("ActionLibrary");
-        TLibraryWindow* libraryWindow = window.LibraryWindow();
+        TLibraryWindow* libraryWindow = window.MainLibrary().Window();
         auto* open = libraryWindow->findChild<QPushButton*>("LibraryOpen");
         // Two models match: nothing changes in the window.
         QTest::mouseClick(open, Qt::LeftButton);
         QCOMPARE(libraryWindow->StatusText(),
                  QStringLiteral("Найдены записи моделей AN, TL: выберите одну модель"));
-        QCOMPARE(window.BasicGridCells().RowCount(), 21);
+        QCOMPARE(window.Tables().BasicCells().RowCount(), 21);
 
         // The AN records of both instruments, as one archive: the window's Open asks whether
         // to merge them into the TL records on show (no: another model), nothing about
@@ -436,13 +436,13 @@ private slots:
         merged->RemoveDuplicates();
         TStringGrid expected;
         merged->UpdateBasicGrid(expected);
-        QCOMPARE(AllRows(window.BasicGridCells()), AllRows(expected));
-        QCOMPARE(window.CurrentFileName(), QString());
-        QVERIFY(!window.IsModified());
+        QCOMPARE(AllRows(window.Tables().BasicCells()), AllRows(expected));
+        QCOMPARE(window.Session().FileName(), QString());
+        QVERIFY(!window.Session().IsModified());
         QCOMPARE(ShownDriver()->GetDevType(), uint8_t(devAN));
 
         // Nothing opened from the library went into it again.
-        window.Library().Wait();
+        window.MainLibrary().Library().Wait();
         QCOMPARE(TLibrary(TLibraryLocation::Sqlite(defaultLibrary(fx))).Count(TLibraryFilter()),
                  70);
 

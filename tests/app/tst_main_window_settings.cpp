@@ -177,9 +177,9 @@ private slots:
         QCOMPARE(fx.status(0), QStringLiteral("Language changed - English"));
         QCOMPARE(fx.status(1), QStringLiteral("Кадрель-1.АН № A001"));
         TExpectedTables english = ExpectedTables(fx, enUS, 2);
-        QCOMPARE(AllRows(window.BasicGridCells()), AllRows(english.Basic));
-        QCOMPARE(AllRows(window.DetailGridCells()), AllRows(english.Detail));
-        QCOMPARE(window.SelectionTop(), 3);
+        QCOMPARE(AllRows(window.Tables().BasicCells()), AllRows(english.Basic));
+        QCOMPARE(AllRows(window.Tables().DetailCells()), AllRows(english.Detail));
+        QCOMPARE(window.Tables().SelectionTop(), 3);
 
         fx.trigger("smLangRu");
 
@@ -189,8 +189,8 @@ private slots:
         QCOMPARE(fx.action("ActionSaveAs")->text(), QStringLiteral("Сохранить как..."));
         QCOMPARE(fx.status(0), QStringLiteral("Язык изменен - Русский"));
         TExpectedTables russianTables = ExpectedTables(fx, ruRU, 2);
-        QCOMPARE(AllRows(window.BasicGridCells()), AllRows(russianTables.Basic));
-        QCOMPARE(AllRows(window.DetailGridCells()), AllRows(russianTables.Detail));
+        QCOMPARE(AllRows(window.Tables().BasicCells()), AllRows(russianTables.Basic));
+        QCOMPARE(AllRows(window.Tables().DetailCells()), AllRows(russianTables.Detail));
     }
 
     // The language already in use: the texts stay, the grids are refilled, the message shows.

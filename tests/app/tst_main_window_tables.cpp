@@ -97,16 +97,16 @@ private slots:
         TStringGrid detail;
         expected->UpdateBasicGrid(basic);
         expected->UpdateDetailGrid(detail, 5);
-        QCOMPARE(AllRows(window.BasicGridCells()), AllRows(basic));
-        QCOMPARE(AllRows(window.DetailGridCells()), AllRows(detail));
-        QCOMPARE(window.SelectionTop(), 6);
+        QCOMPARE(AllRows(window.Tables().BasicCells()), AllRows(basic));
+        QCOMPARE(AllRows(window.Tables().DetailCells()), AllRows(detail));
+        QCOMPARE(window.Tables().SelectionTop(), 6);
         QCOMPARE(int(window.Session().Dimension()), 1);
         QVERIFY(!fx.action("smDimMPa")->isChecked());
 
         fx.trigger("smDimMPa");
         expected->SetDimension(dtMPa);
         expected->UpdateDetailGrid(detail, 5);
-        QCOMPARE(AllRows(window.DetailGridCells()), AllRows(detail));
+        QCOMPARE(AllRows(window.Tables().DetailCells()), AllRows(detail));
         QCOMPARE(int(window.Session().Dimension()), 0);
     }
 
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(refills.count(), 1);
         TStringGrid fourth;
         ShownDriver()->UpdateDetailGrid(fourth, 3);
-        QCOMPARE(AllRows(window.DetailGridCells()), AllRows(fourth));
+        QCOMPARE(AllRows(window.Tables().DetailCells()), AllRows(fourth));
 
         fx.clickRow(fx.basicGrid(), 2);
         QCOMPARE(refills.count(), 2);
@@ -261,7 +261,7 @@ private slots:
         QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
 
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 CopyRowsWithDetails(*ShownDriver(), window.BasicGridCells(), 2, 2,
+                 CopyRowsWithDetails(*ShownDriver(), window.Tables().BasicCells(), 2, 2,
                                      QStringLiteral("Комментарий")));
         QCOMPARE(fx.status(), QStringLiteral("Результаты скопированы"));
         QCOMPARE(memo->toPlainText(), QStringLiteral("note"));

@@ -174,7 +174,7 @@ private slots:
         QVERIFY2(fx.Prompts->Errors.isEmpty(), qPrintable(fx.Prompts->Errors.join('\n')));
         if (where == QLatin1String("file")) {
             QCOMPARE(CommentOf(LoadedDriver(devAN, saved), key), QStringList{Typed});
-            QCOMPARE(window.IsModified(), false);
+            QCOMPARE(window.Session().IsModified(), false);
         } else if (where == QLatin1String("clipboard")) {
             QVERIFY(QGuiApplication::clipboard()->text().contains(Typed));
         }
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(fx.Prompts->Errors.isEmpty());
         const int questionsBefore = int(fx.Prompts->Questions.size());
         const int shownBefore = RecordCount(*ShownDriver());
-        const QString currentFile = window.CurrentFileName();
+        const QString currentFile = window.Session().FileName();
         fx.Prompts->Answers = {IPrompts::TAnswer(answer)};
         if (command == OpenSameModelReplacing)
             fx.Prompts->Answers.prepend(IPrompts::No);
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(carriedOut, wentOn);
         if (!wentOn) {
             QCOMPARE(RecordCount(*ShownDriver()), shownBefore);
-            QVERIFY(window.IsModified());
+            QVERIFY(window.Session().IsModified());
         }
         if (command == ChooseOtherModel && !wentOn)
             QCOMPARE(fx.devSelectBox()->currentText(), QStringLiteral("Кадрель-1.АН № A001"));
@@ -421,7 +421,7 @@ private slots:
             ShownDriver()->SetComment(i, QStringLiteral("record-%1").arg(i));
         fx.clickRow(fx.basicGrid(), 3);
         fx.clickRow(fx.basicGrid(), 5, 0, Qt::ShiftModifier);
-        QCOMPARE(window.SelectionBottom(), 5);
+        QCOMPARE(window.Tables().SelectionBottom(), 5);
 
         if (change == QLatin1String("read")) {
             fx.trigger("ActionRead");
@@ -438,10 +438,10 @@ private slots:
         const QModelIndexList selected = fx.basicGrid()->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.front().row() + 1, shownRow);
-        QCOMPARE(window.SelectionTop(), shownRow);
+        QCOMPARE(window.Tables().SelectionTop(), shownRow);
         TStringGrid detail;
         ShownDriver()->UpdateDetailGrid(detail, shownRow - 1);
-        QCOMPARE(AllRows(window.DetailGridCells()), AllRows(detail));
+        QCOMPARE(AllRows(window.Tables().DetailCells()), AllRows(detail));
         QCOMPARE(CommentPaneLines(fx.commentMemo()->toPlainText()),
                  CommentTextToLines(ShownDriver()->GetComment(shownRow - 1)));
 
@@ -516,8 +516,8 @@ private slots:
         for (const char* language : {startLanguage == 0 ? "smLangEn" : "smLangRu",
                                      startLanguage == 0 ? "smLangRu" : "smLangEn"}) {
             fx.trigger(language);
-            QCOMPARE(CutTexts(fx.basicGrid(), window.BasicGridCells()), QStringList());
-            QCOMPARE(CutTexts(fx.detailGrid(), window.DetailGridCells()), QStringList());
+            QCOMPARE(CutTexts(fx.basicGrid(), window.Tables().BasicCells()), QStringList());
+            QCOMPARE(CutTexts(fx.detailGrid(), window.Tables().DetailCells()), QStringList());
         }
     }
 
@@ -552,7 +552,7 @@ private slots:
         QVERIFY(panel->width() > 185);
         QVERIFY(fx.waitFor([&] { return panel->width() >= FittedViewWidth(fx.detailGrid()); }));
         QVERIFY(fx.waitFor([&] { return !fx.detailGrid()->horizontalScrollBar()->isVisible(); }));
-        QCOMPARE(CutTexts(fx.detailGrid(), window.DetailGridCells()), QStringList());
+        QCOMPARE(CutTexts(fx.detailGrid(), window.Tables().DetailCells()), QStringList());
     }
 };
 

@@ -174,12 +174,12 @@ private slots:
         fx.Prompts->Answers << IPrompts::Yes;
         fx.Prompts->OpenFiles << second;
         fx.trigger("ActionOpen");
-        QCOMPARE(fx.Window->BasicGridCells().RowCount() - 1, 16);
+        QCOMPARE(fx.Window->Tables().BasicCells().RowCount() - 1, 16);
         QCOMPARE(PaneFigures(fx), AsLists(ExpectedRows(fx, {}, std::nullopt)));
 
         fx.clickRow(fx.basicGrid(), 3);
         fx.trigger("ActionDeleteResults");
-        QCOMPARE(fx.Window->BasicGridCells().RowCount() - 1, 15);
+        QCOMPARE(fx.Window->Tables().BasicCells().RowCount() - 1, 15);
         QCOMPARE(PaneFigures(fx), AsLists(ExpectedRows(fx, {}, std::nullopt)));
 
         fx.trigger("smDimKgs");

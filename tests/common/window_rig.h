@@ -4,6 +4,10 @@
 #pragma once
 
 #include "app/general.h"
+#include "app/main_library.h"
+#include "app/main_status_bar.h"
+#include "app/record_tables_view.h"
+#include "app/window_library.h"
 #include "common/scripted_prompts.h"
 #include "document/archive_session.h"
 #include "link/kadrel_base.h"
@@ -154,7 +158,7 @@ public:
     QAction* action(const char* name) const { return child<QAction>(name); }
     // A command as the menus run it: an error it raises goes to the error box.
     void trigger(const char* name) const { action(name)->trigger(); }
-    QString status(int panel = 0) const { return Window->StatusText(panel); }
+    QString status(int panel = 0) const { return Window->StatusBar().Text(panel); }
     // The record and probe tables with the comment pane.
     bool tablesShown() const { return child<QSplitter>("DetailSplitter")->isVisible(); }
     int events(TOperationType op) const { return Window->Events.value(op); }

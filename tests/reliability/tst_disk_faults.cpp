@@ -110,7 +110,7 @@ class TestDiskFaults : public QObject
         state.Records = HeldRecords(ShownDriver(), RecordSizeOf(ShownDriver()));
         for (const auto& entry : Base(ShownDriver()).Archive())
             state.Comments << entry->UserComment;
-        const TStringGrid& grid = m_rig->Window->BasicGridCells();
+        const TStringGrid& grid = m_rig->Window->Tables().BasicCells();
         for (int row = 0; row < grid.RowCount(); ++row) {
             QStringList cells;
             for (int col = 0; col < grid.ColCount(); ++col)
@@ -172,7 +172,7 @@ private slots:
                  qPrintable(error));
         QVERIFY(shown() == before);
         QCOMPARE(HeldRecords(ShownDriver(), 96), instrument->memory().bytes());
-        QCOMPARE(m_rig->Window->CurrentFileName(), QString());
+        QCOMPARE(m_rig->Window->Session().FileName(), QString());
         QCOMPARE(FileBytes(path), sizeLimit > 0 ? earlier : QByteArray());
 
         // Once the disk has room, the same records are saved.

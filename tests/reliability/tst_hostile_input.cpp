@@ -81,7 +81,7 @@ private slots:
 
         rig.start({path});
         QCOMPARE(rig.Prompts->Errors, QStringList());
-        QCOMPARE(rig.Window->CurrentFileName(), path);
+        QCOMPARE(rig.Window->Session().FileName(), path);
         QCOMPARE(HeldRecords(ShownDriver(), 84), records);
 
         const QString copy = dir + "/copy of " + name;
@@ -89,7 +89,7 @@ private slots:
         rig.trigger("ActionSaveAs");
         QCOMPARE(rig.Prompts->Errors, QStringList());
         QCOMPARE(rig.status(), QStringLiteral("File saved"));
-        QCOMPARE(rig.Window->CurrentFileName(), copy);
+        QCOMPARE(rig.Window->Session().FileName(), copy);
 
         rig.Prompts->OpenFiles << copy;
         rig.Prompts->Answers << IPrompts::Yes;

@@ -96,7 +96,7 @@ class TestLineFaults : public QObject
     {
         const int size = instrument->recordSize();
         QCOMPARE(HeldRecords(ShownDriver(), size), instrument->memory().bytes());
-        QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), instrument->memory().count() + 1);
+        QCOMPARE(m_rig->Window->Tables().BasicCells().RowCount(), instrument->memory().count() + 1);
         QVERIFY(m_rig->tablesShown());
         const QStringList backups = m_rig->backups(backupFolder);
         QCOMPARE(backups.size(), 1);
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(m_rig->events(otArchReadComplete), 0);
         QCOMPARE(HeldRecords(ShownDriver(), 84), firstEleven);
         QVERIFY(m_rig->tablesShown());
-        QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), 12);
+        QCOMPARE(m_rig->Window->Tables().BasicCells().RowCount(), 12);
 
         const QString saved = m_rig->file("partial.kadrel1tl");
         m_rig->Prompts->SaveFiles << saved;

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(m_rig->events(otNoAnswer), 0);
         const int size = instrument->recordSize();
         QCOMPARE(HeldRecords(ShownDriver(), size), instrument->memory().bytes());
-        QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), 26);
+        QCOMPARE(m_rig->Window->Tables().BasicCells().RowCount(), 26);
         QVERIFY(m_rig->tablesShown());
         const QStringList backups = m_rig->backups(BackupFolderOf(model));
         QCOMPARE(backups.size(), 1);
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(m_rig->events(otNoAnswer), 1);
         QCOMPARE(m_rig->events(otArchReadComplete), 0);
         QVERIFY(m_rig->tablesShown());
-        QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), 12);
+        QCOMPARE(m_rig->Window->Tables().BasicCells().RowCount(), 12);
         QCOMPARE(HeldRecords(ShownDriver(), 96), firstEleven);
         QVERIFY(m_rig->backups(BackupFolderOf(devAN)).isEmpty());
 
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(m_rig->status(), QStringLiteral("The instrument does not answer; not connected"));
         QVERIFY(m_rig->tablesShown());
         QCOMPARE(HeldRecords(ShownDriver(), 84), instrument->memory().bytes());
-        QCOMPARE(m_rig->Window->BasicGridCells().RowCount(), 9);
+        QCOMPARE(m_rig->Window->Tables().BasicCells().RowCount(), 9);
     }
 
     void lateInstrumentIsListed_data()
