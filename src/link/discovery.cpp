@@ -1,6 +1,5 @@
 #include "link/discovery.h"
 
-#include "document/prompts.h"
 #include "link/kadrel_base.h"
 
 #include <QEventLoop>
