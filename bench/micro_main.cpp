@@ -124,7 +124,7 @@ void PrepareReportBench(benchmark::State& state, TKadrelType model, const QStrin
     const IKadrelPtr driver = LoadedDriver(model, archive);
     TStringGrid grid;
     driver->UpdateBasicGrid(grid);
-    const TReportSource source{driver.get(), &grid, 1, withComments};
+    const TReportSource source{driver.get(), &grid, enUS, withComments};
     for (auto _ : state)
         benchmark::DoNotOptimize(
             PrepareRangeReport(source, {1, grid.RowCount() - 1}, [](const QString&) {}));

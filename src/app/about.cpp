@@ -24,7 +24,7 @@ namespace
 // languages.
 QString MakerText(int row)
 {
-    return QString::fromUtf8(TranslationTable[row].Russian);
+    return TextIn(TranslationTable[row], ruRU);
 }
 const int MakerPhonesRow = 32;
 const int MakerInfoMailRow = 33;
@@ -210,17 +210,17 @@ QLabel* TAboutBox::AddLink(const char* name, const QString& text, const QString&
     return label;
 }
 
-void TAboutBox::ApplyLanguage(int lang)
+void TAboutBox::ApplyLanguage(TLang lang)
 {
-    if (lang == m_curLang)
+    if (lang == m_lang)
         return;
-    TranslateForm(this, lang == 1 ? QStringLiteral("EN") : QStringLiteral("RU"));
-    m_curLang = lang;
+    TranslateForm(this, lang);
+    m_lang = lang;
 }
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
-    m_version->setText(GetVersionString() + Message(msgVersionDate, m_curLang) +
+    m_version->setText(GetVersionString() + Message(msgVersionDate, m_lang) +
                        QLocale::system().toString(GetBuildDate(), QLocale::ShortFormat));
     QDialog::showEvent(event);
     CentreOnParent();

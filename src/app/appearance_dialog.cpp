@@ -1,19 +1,20 @@
 #include "app/appearance_dialog.h"
 
 #include "app/skins.h"
+#include "app/window_texts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QVBoxLayout>
 
-TAppearanceDialog::TAppearanceDialog(const QString& skin, bool enabled, int lang, QWidget* parent)
+TAppearanceDialog::TAppearanceDialog(const QString& skin, bool enabled, TLang lang, QWidget* parent)
     : QDialog(parent), m_skins(new QListWidget(this)), m_enabled(new QCheckBox(this))
 {
     setObjectName("AppearanceDialog");
-    setWindowTitle(lang == 1 ? "Appearance" : "Внешний вид");
+    setWindowTitle(WindowText(wtAppearanceTitle, lang));
     m_enabled->setObjectName("SkinEnable");
-    m_enabled->setText(lang == 1 ? "Use the skin" : "Использовать оформление");
+    m_enabled->setText(WindowText(wtUseSkin, lang));
     m_enabled->setChecked(enabled);
     m_skins->setObjectName("SkinList");
     m_skins->addItems(SkinNames());

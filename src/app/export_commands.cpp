@@ -1,5 +1,6 @@
 #include "app/export_commands.h"
 
+#include "app/window_texts.h"
 #include "document/archive_session.h"
 #include "document/file_types.h"
 #include "report/workbook_header.h"
@@ -24,27 +25,10 @@ namespace
 const TCsvSeparator CsvEntries[] = {TCsvSeparator::Comma, TCsvSeparator::Semicolon,
                                     TCsvSeparator::Tab};
 
-QString WorkbookFilter(int lang)
-{
-    return lang == ruRU ? QStringLiteral("Книга Excel|*.xlsx")
-                        : QStringLiteral("Excel workbook|*.xlsx");
-}
-
-QString CsvFilter(int lang)
-{
-    return lang == ruRU
-               ? QStringLiteral("CSV, разделитель запятая|*.csv|CSV, разделитель точка с "
-                                "запятой|*.csv|Текст, разделитель табуляция|*.txt")
-               : QStringLiteral("CSV, comma separated|*.csv|CSV, semicolon separated|*.csv|"
-                                "Text, tab separated|*.txt");
-}
-
 // "Файл не записан: <path>: <reason>".
-QString NotWritten(const QString& path, const QString& reason, int lang)
+QString NotWritten(const QString& path, const QString& reason, TLang lang)
 {
-    return (lang == ruRU ? QStringLiteral("Файл не записан: %1: %2")
-                         : QStringLiteral("The file was not written: %1: %2"))
-        .arg(QDir::toNativeSeparators(path), reason);
+    return WindowText(wtFileNotWritten, lang).arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace
@@ -58,7 +42,8 @@ TExportCommands::TExportCommands(TArchiveSession& session, IPrompts& prompts,
 void TExportCommands::ExportExcel()
 {
     int filterIndex = 1;
-    const QString path = ChooseFile(WorkbookFilter(m_session.Language()), filterIndex);
+    const QString path =
+        ChooseFile(WindowText(wtWorkbookFilter, m_session.Language()), filterIndex);
     if (path.isEmpty())
         return;
     IKadrel& driver = *m_session.Driver();
@@ -75,7 +60,7 @@ void TExportCommands::ExportCsv()
         if (CsvEntries[entry] == preferred)
             filterIndex = entry + 1;
     }
-    const QString path = ChooseFile(CsvFilter(m_session.Language()), filterIndex);
+    const QString path = ChooseFile(WindowText(wtCsvFilter, m_session.Language()), filterIndex);
     if (path.isEmpty())
         return;
     const TCsvSeparator separator = filterIndex >= 1 && filterIndex <= int(std::size(CsvEntries))

@@ -44,7 +44,7 @@ TMainForm::TMainForm(const TStartupOptions& options, QWidget* parent)
       m_prompts(options.prompts ? options.prompts : std::make_shared<QtPrompts>()),
       m_documentsFolder(options.documentsFolder),
       m_chooseLanguage(options.chooseLanguage ? options.chooseLanguage
-                                              : [] { return TLang(TLanguageForm::Choose()); }),
+                                              : [] { return TLanguageForm::Choose(); }),
       m_pendingFiles(options.files)
 {
     setObjectName("MainForm");
@@ -203,7 +203,7 @@ void TMainForm::ChangeLanguage()
 void TMainForm::ApplyLanguage(TLang lang)
 {
     if (lang != m_shownLang) {
-        TranslateForm(this, lang == enUS ? "EN" : "RU");
+        TranslateForm(this, lang);
         m_shownLang = lang;
         m_actions->LanguageMenu()->setIcon(
             KadrelIcon(lang == enUS ? TIconId::FlagEnglish : TIconId::FlagRussian));

@@ -36,7 +36,7 @@ void TMainForm::LoadSettings()
         m_tables->SetSplitterSizes(settings.VertSplitter, settings.HorizSplitter);
         m_skin = settings.Skin.value_or(m_skin);
         m_skinEnable = settings.SkinEnable.value_or(m_skinEnable);
-        lang = settings.Language == 1 ? enUS : ruRU;
+        lang = settings.Language;
         dimension = settings.Dimension != 0 ? dtkgs : dtMPa;
         Action("smClockAuto")->setChecked(settings.AutoClock);
         Action("smPrintComments")->setChecked(settings.PrintComments);
@@ -44,7 +44,7 @@ void TMainForm::LoadSettings()
         m_statisticsPane->PrintStatisticsAction()->setChecked(settings.PrintStatistics);
         m_statisticsPane->setVisible(settings.StatisticsPane);
     } else {
-        lang = m_chooseLanguage() == enUS ? enUS : ruRU;
+        lang = m_chooseLanguage();
     }
     m_session->SetConfigFolder(SettingsFolder(), !loaded);
     m_session->SetLanguage(lang);
@@ -66,7 +66,7 @@ void TMainForm::SaveSettings()
     settings.HorizSplitter = m_tables->CommentHeight();
     settings.Skin = m_skin;
     settings.SkinEnable = m_skinEnable;
-    settings.Language = m_session->Language() == enUS ? 1 : 0;
+    settings.Language = m_session->Language();
     settings.Dimension = m_session->Dimension() == dtkgs ? 1 : 0;
     settings.AutoClock = Action("smClockAuto")->isChecked();
     settings.PrintComments = Action("smPrintComments")->isChecked();

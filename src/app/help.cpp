@@ -1,5 +1,7 @@
 #include "app/help.h"
 
+#include "app/window_texts.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 
@@ -25,14 +27,12 @@ bool OpenUrl(const QUrl& url)
     return opener ? opener(url) : QDesktopServices::openUrl(url);
 }
 
-QString HelpFilePath(int lang)
+QString HelpFilePath(TLang lang)
 {
-    const QString file = lang == 0 ? QStringLiteral("Help/Kadrel1Help.html")
-                                   : QStringLiteral("Help/Kadrel1EngHelp.html");
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + file;
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + WindowText(wtHelpFile, lang);
 }
 
-void ShowHelp(int lang)
+void ShowHelp(TLang lang)
 {
     OpenUrl(QUrl::fromLocalFile(HelpFilePath(lang)));
 }

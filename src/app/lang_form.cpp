@@ -14,22 +14,22 @@ TLanguageForm::TLanguageForm(QWidget* parent)
     layout->addWidget(m_russian);
     layout->addWidget(m_english);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(m_russian, &QRadioButton::clicked, this, [this] { choose(0); });
-    connect(m_english, &QRadioButton::clicked, this, [this] { choose(1); });
+    connect(m_russian, &QRadioButton::clicked, this, [this] { choose(ruRU); });
+    connect(m_english, &QRadioButton::clicked, this, [this] { choose(enUS); });
 }
 
-int TLanguageForm::Language() const
+TLang TLanguageForm::Language() const
 {
-    return m_english->isChecked() ? 1 : 0;
+    return m_english->isChecked() ? enUS : ruRU;
 }
 
-void TLanguageForm::choose(int lang)
+void TLanguageForm::choose(TLang lang)
 {
-    (lang == 1 ? m_english : m_russian)->setChecked(true);
+    (lang == enUS ? m_english : m_russian)->setChecked(true);
     accept();
 }
 
-int TLanguageForm::Choose()
+TLang TLanguageForm::Choose()
 {
     // Without a parent, the dialog opens centred on the screen.
     TLanguageForm form;

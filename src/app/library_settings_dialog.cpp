@@ -1,6 +1,7 @@
 #include "app/library_settings_dialog.h"
 
 #include "app/window_library.h"
+#include "app/window_texts.h"
 #include "document/prompts.h"
 #include "library/library_error.h"
 
@@ -19,12 +20,6 @@ namespace
 
 const QString LibraryFileFilter = QStringLiteral("SQLite|*.sqlite");
 
-// Russian or English.
-QString text(int lang, const char* russian, const char* english)
-{
-    return QString::fromUtf8(lang == 0 ? russian : english);
-}
-
 QLineEdit* lineEdit(const char* name, const QString& value, QWidget* parent)
 {
     auto* edit = new QLineEdit(value, parent);
@@ -36,25 +31,24 @@ QLineEdit* lineEdit(const char* name, const QString& value, QWidget* parent)
 
 TLibrarySettingsDialog::TLibrarySettingsDialog(const TLibrarySettings& settings,
                                                const QString& configFolder, QString& password,
-                                               IPrompts& prompts, int lang, QWidget* parent)
+                                               IPrompts& prompts, TLang lang, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_configFolder(configFolder), m_password(password),
       m_prompts(prompts), m_lang(lang)
 {
     setObjectName("LibrarySettingsDialog");
-    setWindowTitle(text(lang, "Библиотека", "Library"));
+    setWindowTitle(WindowText(wtLibraryTitle, lang));
 
-    m_sqlite = new QRadioButton(
-        text(lang, "Файл SQLite на этом компьютере", "An SQLite file on this computer"), this);
+    m_sqlite = new QRadioButton(WindowText(wtLibSqlite, lang), this);
     m_sqlite->setObjectName("LibrarySqlite");
     m_file = lineEdit("LibraryFile", settings.File, this);
     m_file->setPlaceholderText(LibraryLocationOf(TLibrarySettings(), configFolder).Path);
-    m_browse = new QPushButton(text(lang, "Обзор...", "Browse..."), this);
+    m_browse = new QPushButton(WindowText(wtBrowse, lang), this);
     m_browse->setObjectName("LibraryBrowse");
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(m_browse);
 
-    m_postgres = new QRadioButton(text(lang, "Сервер PostgreSQL", "A PostgreSQL server"), this);
+    m_postgres = new QRadioButton(WindowText(wtLibPostgres, lang), this);
     m_postgres->setObjectName("LibraryPostgres");
     m_host = lineEdit("LibraryHost", settings.Host, this);
     m_host->setPlaceholderText(QStringLiteral("localhost"));
@@ -66,21 +60,15 @@ TLibrarySettingsDialog::TLibrarySettingsDialog(const TLibrarySettings& settings,
     m_user = lineEdit("LibraryUser", settings.User, this);
     auto* server = new QFormLayout;
     server->setContentsMargins(20, 0, 0, 0);
-    server->addRow(text(lang, "Сервер:", "Host:"), m_host);
-    server->addRow(text(lang, "Порт:", "Port:"), m_port);
-    server->addRow(text(lang, "База данных:", "Database:"), m_database);
-    server->addRow(text(lang, "Пользователь:", "User:"), m_user);
-    auto* passwordNote = new QLabel(
-        text(lang,
-             "Пароль не сохраняется в настройках: его дает файл паролей ~/.pgpass или файл "
-             "служб libpq, иначе программа спросит его при подключении.",
-             "The password is never kept in the settings: libpq's password file ~/.pgpass or "
-             "its service file gives it, or the program asks for it at connect."),
-        this);
+    server->addRow(WindowText(wtLibHost, lang), m_host);
+    server->addRow(WindowText(wtLibPort, lang), m_port);
+    server->addRow(WindowText(wtLibDatabase, lang), m_database);
+    server->addRow(WindowText(wtLibUser, lang), m_user);
+    auto* passwordNote = new QLabel(WindowText(wtLibPasswordNote, lang), this);
     passwordNote->setWordWrap(true);
     server->addRow(passwordNote);
 
-    auto* test = new QPushButton(text(lang, "Проверить подключение", "Test connection"), this);
+    auto* test = new QPushButton(WindowText(wtLibTest, lang), this);
     test->setObjectName("LibraryTest");
     m_result = new QLabel(this);
     m_result->setObjectName("LibraryTestResult");
@@ -155,11 +143,9 @@ void TLibrarySettingsDialog::TestConnection()
         const std::unique_ptr<TLibrary> library =
             ConnectLibrary(Settings(), m_configFolder, m_password, m_prompts, m_lang);
         const qint64 records = library->Count(TLibraryFilter());
-        m_result->setText(
-            text(m_lang, "Подключено, записей в библиотеке: %1", "Connected; records: %1")
-                .arg(records));
+        m_result->setText(WindowText(wtLibConnected, m_lang).arg(records));
     } catch (const TLibraryError& error) {
-        m_result->setText(text(m_lang, "Не подключено: ", "Not connected: ") + error.message());
+        m_result->setText(WindowText(wtLibNotConnected, m_lang) + error.message());
     }
 }
 

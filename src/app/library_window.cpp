@@ -1,5 +1,6 @@
 #include "app/library_window.h"
 
+#include "app/window_texts.h"
 #include "library/library_error.h"
 #include "library/library_table_model.h"
 #include "models/comment_text.h"
@@ -60,7 +61,7 @@ QDateEdit* dateEdit(const char* name, QWidget* parent)
 
 } // namespace
 
-TLibraryWindow::TLibraryWindow(TConnect connect, TOpenArchive open, int lang, QWidget* parent)
+TLibraryWindow::TLibraryWindow(TConnect connect, TOpenArchive open, TLang lang, QWidget* parent)
     : QWidget(parent, Qt::Window), m_connect(std::move(connect)), m_open(std::move(open)),
       m_lang(lang)
 {
@@ -155,27 +156,22 @@ TLibraryWindow::~TLibraryWindow()
     m_view->setModel(nullptr);
 }
 
-QString TLibraryWindow::Text(const char* russian, const char* english) const
-{
-    return QString::fromUtf8(m_lang == 0 ? russian : english);
-}
-
 void TLibraryWindow::ApplyTexts()
 {
-    setWindowTitle(Text("Библиотека", "Library"));
-    m_modelLabel->setText(Text("Модель:", "Model:"));
-    m_instrumentLabel->setText(Text("Прибор:", "Instrument:"));
-    m_fromCheck->setText(Text("С", "From"));
-    m_toCheck->setText(Text("По", "To"));
-    m_nameLabel->setText(Text("Название:", "Name:"));
-    m_commentLabel->setText(Text("Комментарий:", "Comment:"));
-    m_search->setText(Text("Найти", "Search"));
-    m_openButton->setText(Text("Открыть", "Open"));
-    m_closeButton->setText(Text("Закрыть", "Close"));
+    setWindowTitle(WindowText(wtLibraryTitle, m_lang));
+    m_modelLabel->setText(WindowText(wtLibModel, m_lang));
+    m_instrumentLabel->setText(WindowText(wtLibInstrument, m_lang));
+    m_fromCheck->setText(WindowText(wtLibFrom, m_lang));
+    m_toCheck->setText(WindowText(wtLibTo, m_lang));
+    m_nameLabel->setText(WindowText(wtLibName, m_lang));
+    m_commentLabel->setText(WindowText(wtLibComment, m_lang));
+    m_search->setText(WindowText(wtLibSearch, m_lang));
+    m_openButton->setText(WindowText(wtLibOpen, m_lang));
+    m_closeButton->setText(WindowText(wtLibClose, m_lang));
 
     const int model = m_modelBox->currentIndex();
     m_modelBox->clear();
-    m_modelBox->addItem(Text("Все", "All"), 0);
+    m_modelBox->addItem(WindowText(wtLibAll, m_lang), 0);
     for (int type = devAN; type <= devEG; ++type) {
         const TModelInfo* info = ModelInfo(type);
         if (info && info->RecordSize > 0)
@@ -183,12 +179,12 @@ void TLibraryWindow::ApplyTexts()
     }
     m_modelBox->setCurrentIndex(std::max(model, 0));
     if (m_instrumentBox->count() > 0)
-        m_instrumentBox->setItemText(0, Text("Все", "All"));
+        m_instrumentBox->setItemText(0, WindowText(wtLibAll, m_lang));
     else
-        m_instrumentBox->addItem(Text("Все", "All"));
+        m_instrumentBox->addItem(WindowText(wtLibAll, m_lang));
 }
 
-void TLibraryWindow::ApplyLanguage(int lang)
+void TLibraryWindow::ApplyLanguage(TLang lang)
 {
     if (lang == m_lang)
         return;
@@ -205,7 +201,7 @@ void TLibraryWindow::Disconnect()
     m_model.reset();
     m_library.reset();
     m_instrumentBox->clear();
-    m_instrumentBox->addItem(Text("Все", "All"));
+    m_instrumentBox->addItem(WindowText(wtLibAll, m_lang));
     ShowStatus(QString());
 }
 
@@ -216,8 +212,7 @@ bool TLibraryWindow::EnsureLibrary()
     try {
         m_library = m_connect();
     } catch (const TLibraryError& error) {
-        ShowStatus(Text("Библиотека недоступна: ", "The library is not available: ") +
-                   error.message());
+        ShowStatus(WindowText(wtLibNotAvailable, m_lang) + error.message());
         return false;
     }
     FillInstruments();
@@ -237,10 +232,10 @@ void TLibraryWindow::FillInstruments()
         ShowStatus(error.message());
     }
     m_instrumentBox->clear();
-    m_instrumentBox->addItem(Text("Все", "All"));
+    m_instrumentBox->addItem(WindowText(wtLibAll, m_lang));
     for (const int serial : serials) {
         const QString shown =
-            serial == UnknownSerial ? Text("неизвестен", "unknown") : SerialText(serial);
+            serial == UnknownSerial ? WindowText(wtLibSerialUnknown, m_lang) : SerialText(serial);
         m_instrumentBox->addItem(shown, serial);
     }
     const int found = chosen.isValid() ? m_instrumentBox->findData(chosen) : 0;
@@ -260,7 +255,7 @@ bool TLibraryWindow::FilterOf(TLibraryFilter& filter)
     if (m_toCheck->isChecked())
         filter.To = QDateTime(m_to->date(), QTime(23, 59));
     if (filter.From && filter.To && *filter.From > *filter.To) {
-        ShowStatus(Text("Начало периода позже его конца", "The period begins after its end"));
+        ShowStatus(WindowText(wtLibPeriodReversed, m_lang));
         return false;
     }
     filter.Name = m_name->text().trimmed();
@@ -273,17 +268,17 @@ void TLibraryWindow::Search()
     TLibraryFilter filter;
     if (!FilterOf(filter) || !EnsureLibrary())
         return;
-    auto model = std::make_unique<TLibraryTableModel>(*m_library, TLang(m_lang));
+    auto model = std::make_unique<TLibraryTableModel>(*m_library, m_lang);
     QString figures;
     try {
         model->SetFilter(filter);
         // The figures of the main values mean something for one model only: FX's are forces.
         if (filter.Model && model->MatchCount() > 0) {
             const TLibrarySummary summary = m_library->Summarize(filter);
-            const QString unit = *filter.Model == devFX ? Text("кН", "kN") : Text("МПа", "MPa");
+            const QString unit = *filter.Model == devFX ? WindowText(wtLibForceUnit, m_lang)
+                                                        : WindowText(wtLibStrengthUnit, m_lang);
             figures =
-                Text(". Среднее %1, мин. %2, макс. %3, S %4 (%5)",
-                     ". Mean %1, min. %2, max. %3, S %4 (%5)")
+                WindowText(wtLibFigures, m_lang)
                     .arg(FormatGeneral(summary.Mean, 5), FormatGeneral(summary.Min, 5),
                          FormatGeneral(summary.Max, 5), FormatGeneral(summary.StdDev, 5), unit);
         }
@@ -302,8 +297,7 @@ void TLibraryWindow::Search()
     m_view->resizeColumnsToContents();
     for (int column = 0; column < TLibraryTableModel::ColumnCount; ++column)
         m_view->setColumnWidth(column, std::min(m_view->columnWidth(column), MaxFittedColumnWidth));
-    ShowStatus(Text("Найдено записей: %1", "Records found: %1").arg(m_model->MatchCount()) +
-               figures);
+    ShowStatus(WindowText(wtLibFound, m_lang).arg(m_model->MatchCount()) + figures);
 }
 
 void TLibraryWindow::OpenMatches()
@@ -315,26 +309,20 @@ void TLibraryWindow::OpenMatches()
     try {
         const std::vector<TKadrelType> models = m_library->ModelsOf(filter);
         if (models.empty()) {
-            ShowStatus(Text("Ни одна запись не найдена", "No record matches"));
+            ShowStatus(WindowText(wtLibNoMatch, m_lang));
             return;
         }
         if (models.size() > 1) {
             QStringList codes;
             for (const TKadrelType model : models)
                 codes << QLatin1String(ModelInfo(model)->Code);
-            ShowStatus(Text("Найдены записи моделей %1: выберите одну модель",
-                            "The matches are of models %1: choose one model")
-                           .arg(codes.join(QLatin1String(", "))));
+            ShowStatus(WindowText(wtLibManyModels, m_lang).arg(codes.join(QLatin1String(", "))));
             return;
         }
         filter.Model = models.front();
         const qint64 count = m_library->Count(filter);
         if (count > MaxArchiveRecords) {
-            ShowStatus(Text("Найдено записей: %1, а архив вмещает не больше %2: уточните поиск",
-                            "%1 records match, and an archive holds at most %2: narrow the "
-                            "search")
-                           .arg(count)
-                           .arg(MaxArchiveRecords));
+            ShowStatus(WindowText(wtLibTooMany, m_lang).arg(count).arg(MaxArchiveRecords));
             return;
         }
         archive = m_library->Archive(filter, *filter.Model);

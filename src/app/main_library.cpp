@@ -97,7 +97,7 @@ void TMainLibrary::ShowWindow()
     m_window->Search();
 }
 
-void TMainLibrary::ApplyLanguage(int lang)
+void TMainLibrary::ApplyLanguage(TLang lang)
 {
     if (m_window)
         m_window->ApplyLanguage(lang);

@@ -214,12 +214,12 @@ bool TMatForm::Execute(IKadrel& driver)
     return m_execResult;
 }
 
-void TMatForm::ApplyLanguage(int lang)
+void TMatForm::ApplyLanguage(TLang lang)
 {
-    if (lang == m_curLang)
+    if (lang == m_lang)
         return;
-    TranslateForm(this, lang == 1 ? QStringLiteral("EN") : QStringLiteral("RU"));
-    m_curLang = lang;
+    TranslateForm(this, lang);
+    m_lang = lang;
 }
 
 void TMatForm::showEvent(QShowEvent* event)
@@ -275,7 +275,7 @@ void TMatForm::ActionCancelExecute()
 
 void TMatForm::reject()
 {
-    if (m_isChanged && m_prompts.Ask(Message(msgWriteChanges, m_curLang)) == IPrompts::Yes) {
+    if (m_isChanged && m_prompts.Ask(Message(msgWriteChanges, m_lang)) == IPrompts::Yes) {
         // A rejected cell keeps the form open, so that the answer Yes never loses the edits.
         if (!ApplyGrid())
             return;

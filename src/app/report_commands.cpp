@@ -6,7 +6,7 @@
 #include "models/messages.h"
 #include "report/report_statistics.h"
 
-TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& prompts, int lang)
+TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& prompts, TLang lang)
 {
     const TReportRange whole{1, rowCount - 1};
     if (top == bottom)

@@ -1,5 +1,6 @@
 #include "app/report_header_dialog.h"
 
+#include "app/window_texts.h"
 #include "document/prompts.h"
 #include "report/report_header_block.h"
 
@@ -24,27 +25,24 @@ constexpr int NotesLines = 4;
 
 } // namespace
 
-TReportHeaderDialog::TReportHeaderDialog(const TReportHeader& header, IPrompts& prompts, int lang,
+TReportHeaderDialog::TReportHeaderDialog(const TReportHeader& header, IPrompts& prompts, TLang lang,
                                          QWidget* parent)
     : QDialog(parent), m_prompts(prompts), m_lang(lang)
 {
-    const auto text = [lang](const char* russian, const char* english) {
-        return QString::fromUtf8(lang == 0 ? russian : english);
-    };
     setObjectName("ReportHeaderDialog");
-    setWindowTitle(text("Шапка отчета", "Report header"));
+    setWindowTitle(WindowText(wtHeaderTitle, lang));
 
     auto* form = new QFormLayout;
-    const auto row = [&](const char* russian, const char* english, QWidget* field) {
-        form->addRow(text(russian, english), field);
+    const auto row = [&](TWindowText caption, QWidget* field) {
+        form->addRow(WindowText(caption, lang), field);
     };
     m_organization = AddLine("Organization", header.Organization);
-    row("Организация:", "Organization:", m_organization);
+    row(wtHeaderOrganization, m_organization);
     m_secondLine = AddLine("SecondLine", header.SecondLine);
-    row("Адрес, аккредитация:", "Address, accreditation:", m_secondLine);
+    row(wtHeaderSecondLine, m_secondLine);
 
     m_logo = AddLine("Logo", header.LogoPath);
-    auto* browse = new QPushButton(text("Обзор...", "Browse..."), this);
+    auto* browse = new QPushButton(WindowText(wtBrowse, lang), this);
     browse->setObjectName("LogoBrowse");
     auto* logoLine = new QHBoxLayout;
     logoLine->addWidget(m_logo, 1);
@@ -52,7 +50,7 @@ TReportHeaderDialog::TReportHeaderDialog(const TReportHeader& header, IPrompts& 
     auto* logoBox = new QWidget(this);
     logoBox->setLayout(logoLine);
     logoLine->setContentsMargins(0, 0, 0, 0);
-    row("Логотип (PNG, JPEG, SVG):", "Logo (PNG, JPEG, SVG):", logoBox);
+    row(wtHeaderLogo, logoBox);
     m_logoPreview = new QLabel(this);
     m_logoPreview->setObjectName("LogoPreview");
     m_logoPreview->setWordWrap(true);
@@ -60,25 +58,25 @@ TReportHeaderDialog::TReportHeaderDialog(const TReportHeader& header, IPrompts& 
     form->addRow(QString(), m_logoPreview);
 
     m_object = AddLine("Object", header.Object);
-    row("Объект:", "Object:", m_object);
+    row(wtHeaderObject, m_object);
     m_location = AddLine("Location", header.Location);
-    row("Элемент, место:", "Element, location:", m_location);
+    row(wtHeaderLocation, m_location);
     m_operator = AddLine("Operator", header.Operator);
-    row("Оператор:", "Operator:", m_operator);
+    row(wtHeaderOperator, m_operator);
     m_standard = AddLine("Standard", header.Standard);
-    row("Методика испытаний:", "Test standard, method:", m_standard);
+    row(wtHeaderStandard, m_standard);
     m_certificate = AddLine("Certificate", header.CertificateNumber);
-    row("Свидетельство о поверке №:", "Verification certificate No.:", m_certificate);
+    row(wtHeaderCertificate, m_certificate);
     m_validUntil = AddLine("CertificateValidUntil", header.CertificateValidUntil);
-    m_validUntil->setPlaceholderText(text("ДД.ММ.ГГГГ", "DD.MM.YYYY"));
-    row("Действительно до:", "Valid until:", m_validUntil);
+    m_validUntil->setPlaceholderText(WindowText(wtHeaderValidUntilHint, lang));
+    row(wtHeaderValidUntil, m_validUntil);
     m_notes = new QPlainTextEdit(header.Notes, this);
     m_notes->setObjectName("Notes");
     m_notes->setTabChangesFocus(true);
     m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * NotesLines +
                             2 * m_notes->frameWidth() + 8);
-    row("Примечания:", "Notes:", m_notes);
-    m_signatures = new QCheckBox(text("Подписи", "Signatures"), this);
+    row(wtHeaderNotes, m_notes);
+    m_signatures = new QCheckBox(WindowText(wtHeaderSignatures, lang), this);
     m_signatures->setObjectName("Signatures");
     m_signatures->setChecked(header.Signatures);
     form->addRow(QString(), m_signatures);
@@ -123,9 +121,7 @@ TReportHeader TReportHeaderDialog::Header() const
 void TReportHeaderDialog::ChooseLogo()
 {
     const QString chosen =
-        m_prompts.ChooseOpenFile(m_lang == 0 ? QStringLiteral("Рисунки|*.png *.jpg *.jpeg *.svg")
-                                             : QStringLiteral("Pictures|*.png *.jpg *.jpeg *.svg"),
-                                 m_logo->text());
+        m_prompts.ChooseOpenFile(WindowText(wtPictureFilter, m_lang), m_logo->text());
     if (chosen.isEmpty())
         return;
     m_logo->setText(chosen);
@@ -142,9 +138,7 @@ void TReportHeaderDialog::ShowLogo()
     TReportLogo logo;
     QString error;
     if (!logo.Load(path, error)) {
-        m_logoPreview->setText((m_lang == 0 ? QStringLiteral("Логотип не прочитан: %1")
-                                            : QStringLiteral("The logo cannot be read: %1"))
-                                   .arg(error));
+        m_logoPreview->setText(WindowText(wtLogoNotRead, m_lang).arg(error));
         return;
     }
     const QSize size =

@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-TReportOutput::TReportOutput(IPrompts& prompts, int lang, QWidget* parent)
+TReportOutput::TReportOutput(IPrompts& prompts, TLang lang, QWidget* parent)
     : m_prompts(prompts), m_lang(lang), m_parent(parent)
 {
 }

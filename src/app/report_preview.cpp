@@ -50,7 +50,7 @@ const TFormatFile& FormatFile(TExportFormat format)
 
 } // namespace
 
-TReportPreview::TReportPreview(std::unique_ptr<TReportLayout> report, IPrompts& prompts, int lang,
+TReportPreview::TReportPreview(std::unique_ptr<TReportLayout> report, IPrompts& prompts, TLang lang,
                                QWidget* parent)
     : QDialog(parent), m_report(std::move(report)), m_prompts(prompts), m_lang(lang)
 {

@@ -1,5 +1,7 @@
 #include "app/statistics_charts.h"
 
+#include "app/window_texts.h"
+
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -20,22 +22,6 @@ namespace
 const QColor BarColor(70, 130, 180);
 const QColor CountedColor(40, 90, 160);
 const QColor BelowColor(200, 30, 30);
-
-// {Russian, English}.
-enum TChartText { ctDistribution, ctOverTime, ctRecords, ctValues, ctBelow, ctRequired };
-const char* const ChartTexts[][2] = {
-    {"Распределение значений", "Distribution of values"},
-    {"Значения по времени", "Values over time"},
-    {"Записей", "Records"},
-    {"Значения", "Values"},
-    {"Ниже требуемого", "Below required"},
-    {"Требуемое", "Required"},
-};
-
-QString ChartText(TChartText id, TLang lang)
-{
-    return QString::fromUtf8(ChartTexts[id][lang == ruRU ? 0 : 1]);
-}
 
 QChart* NewChart()
 {
@@ -263,14 +249,14 @@ void TStatisticsCharts::ApplyTexts(const QString& valuesTitle, TLang lang)
     m_textsApplied = true;
     m_textsLang = lang;
     m_textsTitle = valuesTitle;
-    m_histogram->setTitle(ChartText(ctDistribution, lang));
+    m_histogram->setTitle(WindowText(wtChartDistribution, lang));
     m_histogramX->setTitleText(valuesTitle);
-    m_histogramY->setTitleText(ChartText(ctRecords, lang));
-    m_time->setTitle(ChartText(ctOverTime, lang));
+    m_histogramY->setTitleText(WindowText(wtChartRecords, lang));
+    m_time->setTitle(WindowText(wtChartOverTime, lang));
     m_timeY->setTitleText(valuesTitle);
-    m_counted->setName(ChartText(ctValues, lang));
-    m_below->setName(ChartText(ctBelow, lang));
-    m_timeRequired->setName(ChartText(ctRequired, lang));
+    m_counted->setName(WindowText(wtChartValues, lang));
+    m_below->setName(WindowText(wtChartBelow, lang));
+    m_timeRequired->setName(WindowText(wtChartRequired, lang));
 }
 
 void TStatisticsCharts::Clear(TLang lang)

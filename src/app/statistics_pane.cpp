@@ -1,6 +1,7 @@
 #include "app/statistics_pane.h"
 
 #include "app/statistics_charts.h"
+#include "app/window_texts.h"
 #include "models/kadrel_an.h"
 #include "models/kadrel_model.h"
 #include "models/statistics_text.h"
@@ -21,39 +22,6 @@ namespace
 
 const QColor MarkColor(200, 30, 30);
 constexpr int MarkWidth = 4;
-
-// {Russian, English}.
-enum TPaneText {
-    ptTitle,
-    ptToggle,
-    ptPrintStatistics,
-    ptRequired,
-    ptNumberHint,
-    ptNumberOrClassHint,
-    ptNotNumber,
-    ptNotNumberOrClass,
-    ptAllRecords,
-    ptSelectedRecords,
-    ptNoRecords,
-};
-const char* const PaneTexts[][2] = {
-    {"Статистика", "Statistics"},
-    {"Панель статистики", "Statistics pane"},
-    {"Печатать статистику", "Print statistics"},
-    {"Требуемое значение:", "Required value:"},
-    {"число", "a number"},
-    {"число или класс, например B 20", "a number or a class, e.g. B 20"},
-    {"Не число", "Not a number"},
-    {"Не число и не класс", "Neither a number nor a class"},
-    {"Все записи: %1", "All records: %1"},
-    {"Выделенные записи: %1", "Selected records: %1"},
-    {"Нет записей", "No records"},
-};
-
-QString PaneText(TPaneText id, int lang)
-{
-    return QString::fromUtf8(PaneTexts[id][lang == 0 ? 0 : 1]);
-}
 
 // The rows of the records below the required value get a mark at their left edge, over the
 // selection's colour too, so a marked record shows also inside a selected block.
@@ -158,9 +126,8 @@ TStatisticsPane::TStatisticsPane(QWidget* parent) : QDockWidget(parent)
             ApplyOrientation(Qt::RightDockWidgetArea);
     });
 
-    m_lang = -1;
-    ApplyLanguage(0);
-    m_charts->Clear(ruRU);
+    ApplyTexts();
+    m_charts->Clear(m_lang);
 }
 
 QAction* TStatisticsPane::ToggleAction() const
@@ -176,20 +143,24 @@ void TStatisticsPane::ApplyOrientation(Qt::DockWidgetArea area)
     m_charts->SetOrientation(wide ? Qt::Horizontal : Qt::Vertical);
 }
 
-void TStatisticsPane::ApplyLanguage(int lang)
+void TStatisticsPane::ApplyLanguage(TLang lang)
 {
-    lang = lang == 1 ? 1 : 0;
     if (lang == m_lang)
         return;
     m_lang = lang;
-    setWindowTitle(PaneText(ptTitle, lang));
-    // After the title, which the toggle's text otherwise follows.
-    toggleViewAction()->setText(PaneText(ptToggle, lang));
-    m_printStatistics->setText(PaneText(ptPrintStatistics, lang));
-    m_requiredLabel->setText(PaneText(ptRequired, lang));
+    ApplyTexts();
     m_stale = true;
     if (isVisible())
         emit refreshWanted();
+}
+
+void TStatisticsPane::ApplyTexts()
+{
+    setWindowTitle(WindowText(wtStatTitle, m_lang));
+    // After the title, which the toggle's text otherwise follows.
+    toggleViewAction()->setText(WindowText(wtStatToggle, m_lang));
+    m_printStatistics->setText(WindowText(wtStatPrint, m_lang));
+    m_requiredLabel->setText(WindowText(wtStatRequired, m_lang));
 }
 
 std::optional<TRequired> TStatisticsPane::RequiredFor(const IKadrel* driver) const
@@ -227,16 +198,15 @@ void TStatisticsPane::ShowSelection(TModelDriver* driver, int top, int bottom)
 void TStatisticsPane::Recompute(TModelDriver* driver, int top, int bottom)
 {
     m_stale = false;
-    const TLang lang = TLang(m_lang);
     if (!driver || driver->RecCount() == 0) {
         m_classes = false;
         m_stats = TStatistics{};
         m_valuesTitle.clear();
-        m_scope->setText(PaneText(ptNoRecords, m_lang));
+        m_scope->setText(WindowText(wtStatNoRecords, m_lang));
         m_figures->setRowCount(0);
         ShowRequiredState();
         SetMarks(TStatSample{});
-        m_charts->Clear(lang);
+        m_charts->Clear(m_lang);
         return;
     }
     const int count = driver->RecCount();
@@ -254,29 +224,29 @@ void TStatisticsPane::Recompute(TModelDriver* driver, int top, int bottom)
     m_classes = sample.StrengthClasses;
     m_stats = ComputeStatistics(sample, Required(m_classes));
     m_valuesTitle = driver->MeanTitle();
-    m_scope->setText(
-        PaneText(all ? ptAllRecords : ptSelectedRecords, m_lang).arg(sample.Records.size()));
+    m_scope->setText(WindowText(all ? wtStatAllRecords : wtStatSelectedRecords, m_lang)
+                         .arg(sample.Records.size()));
     ShowRequiredState();
     ShowFigures(m_valuesTitle);
     SetMarks(sample);
-    m_charts->Show(sample, m_stats, m_valuesTitle, lang);
+    m_charts->Show(sample, m_stats, m_valuesTitle, m_lang);
 }
 
 void TStatisticsPane::ShowRequiredState()
 {
     m_required->setPlaceholderText(
-        PaneText(m_classes ? ptNumberOrClassHint : ptNumberHint, m_lang));
+        WindowText(m_classes ? wtStatNumberOrClassHint : wtStatNumberHint, m_lang));
     m_requiredInvalid = !m_required->text().trimmed().isEmpty() && !Required(m_classes);
-    m_requiredState->setText(m_requiredInvalid
-                                 ? PaneText(m_classes ? ptNotNumberOrClass : ptNotNumber, m_lang)
-                                 : QString());
+    m_requiredState->setText(
+        m_requiredInvalid ? WindowText(m_classes ? wtStatNotNumberOrClass : wtStatNotNumber, m_lang)
+                          : QString());
     m_requiredState->setVisible(m_requiredInvalid);
     m_required->setStyleSheet(m_requiredInvalid ? QStringLiteral("color: #c81e1e;") : QString());
 }
 
 void TStatisticsPane::ShowFigures(const QString& valuesTitle)
 {
-    const std::vector<TStatRow> rows = StatisticsRows(m_stats, valuesTitle, TLang(m_lang));
+    const std::vector<TStatRow> rows = StatisticsRows(m_stats, valuesTitle, m_lang);
     m_figures->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         const TStatRow& row = rows[size_t(i)];

@@ -19,7 +19,7 @@
 #include <QTranslator>
 
 // The maker's contact rows (32, 33, 35, 36, 43 to 45) name the maker of the instruments.
-const TTranslationPair TranslationTable[TranslationCount] = {
+const TLangText TranslationTable[TranslationCount] = {
     {"KADREL-1.Connect", "KADREL-1.Connect"},
     {"", ""},
     {"kadrel_connect", "kadrel_connect"},
@@ -80,13 +80,12 @@ const TTranslationPair TranslationTable[TranslationCount] = {
     {"Добавлять в библиотеку", "Add to library"},
 };
 
-QString TranslateText(const QString& text, const QString& code)
+QString TranslateText(const QString& text, TLang lang)
 {
-    const bool toRussian = code == QLatin1String("RU");
-    for (const TTranslationPair& pair : TranslationTable) {
-        const char* from = toRussian ? pair.English : pair.Russian;
-        if (text == QString::fromUtf8(from)) {
-            const QString to = QString::fromUtf8(toRussian ? pair.Russian : pair.English);
+    const TLang from = lang == ruRU ? enUS : ruRU;
+    for (const TLangText& pair : TranslationTable) {
+        if (text == TextIn(pair, from)) {
+            const QString to = TextIn(pair, lang);
             return to.isEmpty() ? text : to;
         }
     }
@@ -97,38 +96,38 @@ namespace
 {
 
 // Setters are called only for texts that change, so untranslated controls stay untouched.
-template <typename Get, typename Set> void translateProperty(const QString& code, Get get, Set set)
+template <typename Get, typename Set> void translateProperty(TLang lang, Get get, Set set)
 {
     const QString before = get();
-    const QString after = TranslateText(before, code);
+    const QString after = TranslateText(before, lang);
     if (after != before)
         set(after);
 }
 
-void translateToolTip(QWidget* widget, const QString& code)
+void translateToolTip(QWidget* widget, TLang lang)
 {
     translateProperty(
-        code, [widget] { return widget->toolTip(); },
+        lang, [widget] { return widget->toolTip(); },
         [widget](const QString& text) { widget->setToolTip(text); });
 }
 
 // An action without a tooltip of its own shows its text as one; the tooltip is read before
 // the text changes so that such an action keeps following its text.
-void translateAction(QAction* action, const QString& code)
+void translateAction(QAction* action, TLang lang)
 {
     const QString tip = action->toolTip();
     translateProperty(
-        code, [action] { return action->text(); },
+        lang, [action] { return action->text(); },
         [action](const QString& text) { action->setText(text); });
-    const QString translatedTip = TranslateText(tip, code);
+    const QString translatedTip = TranslateText(tip, lang);
     if (translatedTip != tip)
         action->setToolTip(translatedTip);
 }
 
-void translateObject(QObject* object, const QString& code)
+void translateObject(QObject* object, TLang lang)
 {
     if (auto* action = qobject_cast<QAction*>(object)) {
-        translateAction(action, code);
+        translateAction(action, lang);
         return;
     }
     auto* widget = qobject_cast<QWidget*>(object);
@@ -136,41 +135,41 @@ void translateObject(QObject* object, const QString& code)
         return;
     if (auto* menu = qobject_cast<QMenu*>(widget)) {
         translateProperty(
-            code, [menu] { return menu->title(); },
+            lang, [menu] { return menu->title(); },
             [menu](const QString& text) { menu->setTitle(text); });
-        translateToolTip(menu, code);
+        translateToolTip(menu, lang);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (qobject_cast<QRadioButton*>(button))
             return;
         translateProperty(
-            code, [button] { return button->text(); },
+            lang, [button] { return button->text(); },
             [button](const QString& text) { button->setText(text); });
-        translateToolTip(button, code);
+        translateToolTip(button, lang);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         translateProperty(
-            code, [label] { return label->text(); },
+            lang, [label] { return label->text(); },
             [label](const QString& text) { label->setText(text); });
-        translateToolTip(label, code);
+        translateToolTip(label, lang);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         translateProperty(
-            code, [group] { return group->title(); },
+            lang, [group] { return group->title(); },
             [group](const QString& text) { group->setTitle(text); });
-        translateToolTip(group, code);
+        translateToolTip(group, lang);
     } else if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
                qobject_cast<QTextEdit*>(widget)) {
-        translateToolTip(widget, code);
+        translateToolTip(widget, lang);
     } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i) {
             translateProperty(
-                code, [tabs, i] { return tabs->tabText(i); },
+                lang, [tabs, i] { return tabs->tabText(i); },
                 [tabs, i](const QString& text) { tabs->setTabText(i, text); });
             translateProperty(
-                code, [tabs, i] { return tabs->tabToolTip(i); },
+                lang, [tabs, i] { return tabs->tabToolTip(i); },
                 [tabs, i](const QString& text) { tabs->setTabToolTip(i, text); });
         }
     } else if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
         translateProperty(
-            code, [dialog] { return dialog->windowTitle(); },
+            lang, [dialog] { return dialog->windowTitle(); },
             [dialog](const QString& text) { dialog->setWindowTitle(text); });
     }
 }
@@ -186,33 +185,33 @@ bool holdsOwnCaptions(const QObject* object)
 }
 
 // Depth first, each object before its children, children in creation order.
-void translateChildren(QObject* parent, const QString& code)
+void translateChildren(QObject* parent, TLang lang)
 {
     for (QObject* child : parent->children()) {
-        translateObject(child, code);
+        translateObject(child, lang);
         if (holdsOwnCaptions(child))
-            translateChildren(child, code);
+            translateChildren(child, lang);
     }
 }
 
 } // namespace
 
-void TranslateForm(QWidget* form, const QString& code)
+void TranslateForm(QWidget* form, TLang lang)
 {
     translateProperty(
-        code, [form] { return form->windowTitle(); },
+        lang, [form] { return form->windowTitle(); },
         [form](const QString& text) { form->setWindowTitle(text); });
-    translateToolTip(form, code);
+    translateToolTip(form, lang);
     translateProperty(
-        code, [] { return QGuiApplication::applicationDisplayName(); },
+        lang, [] { return QGuiApplication::applicationDisplayName(); },
         [](const QString& text) { QGuiApplication::setApplicationDisplayName(text); });
-    translateChildren(form, code);
+    translateChildren(form, lang);
 }
 
-bool ApplyQtLanguage(int lang)
+bool ApplyQtLanguage(TLang lang)
 {
     static QPointer<QTranslator> russian;
-    if (lang == 1) {
+    if (lang == enUS) {
         if (russian)
             QCoreApplication::removeTranslator(russian);
         return true;

@@ -1,6 +1,7 @@
 #include "app/window_library.h"
 
 #include "app/library_settings.h"
+#include "app/window_texts.h"
 #include "document/prompts.h"
 #include "library/library_error.h"
 #include "link/kadrel_base.h"
@@ -160,16 +161,14 @@ void TWindowLibrary::Wait()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-QString LibraryNotUpdatedNote(const QString& reason, int lang)
+QString LibraryNotUpdatedNote(const QString& reason, TLang lang)
 {
-    return (lang == 0 ? QStringLiteral("Библиотека не пополнена: ")
-                      : QStringLiteral("Library not updated: ")) +
-           reason;
+    return WindowText(wtLibNotUpdated, lang) + reason;
 }
 
 std::unique_ptr<TLibrary> ConnectLibrary(const TLibrarySettings& settings,
                                          const QString& configFolder, QString& password,
-                                         IPrompts& prompts, int lang)
+                                         IPrompts& prompts, TLang lang)
 {
     try {
         return std::make_unique<TLibrary>(LibraryLocationOf(settings, configFolder, password));
@@ -183,8 +182,7 @@ std::unique_ptr<TLibrary> ConnectLibrary(const TLibrarySettings& settings,
             throw;
         const QString user = settings.User.isEmpty() ? QStringLiteral("?") : settings.User;
         const QString typed = prompts.AskPassword(
-            (lang == 0 ? QStringLiteral("Пароль пользователя %1 для библиотеки на сервере %2:")
-                       : QStringLiteral("Password of user %1 for the library on server %2:"))
+            WindowText(wtLibPassword, lang)
                 .arg(user, settings.Host.isEmpty() ? QStringLiteral("localhost") : settings.Host));
         if (typed.isEmpty())
             throw;

@@ -1,5 +1,7 @@
 #include "document/archive_backup.h"
 
+#include "document/document_texts.h"
+
 #include "link/kadrel_base.h"
 #include "link/kadrel_error.h"
 #include "models/model_table.h"
@@ -110,14 +112,12 @@ QString TArchiveBackup::Save(IKadrel& driver) const
     return path;
 }
 
-QString BackupCompletedRead(IKadrel& driver, const QString& configFolder, int lang)
+QString BackupCompletedRead(IKadrel& driver, const QString& configFolder, TLang lang)
 {
     try {
         TArchiveBackup(configFolder).Save(driver);
         return QString();
     } catch (const KadrelError& error) {
-        return (lang == 0 ? QStringLiteral("Резервная копия не сохранена: ")
-                          : QStringLiteral("Backup not saved: ")) +
-               error.message();
+        return DocumentText(dtBackupNotSaved, lang) + error.message();
     }
 }

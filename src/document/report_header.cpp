@@ -1,5 +1,6 @@
 #include "document/report_header.h"
 
+#include "document/document_texts.h"
 #include "document/settings_ini.h"
 #include "document/settings_keys.h"
 #include "link/kadrel_base.h"
@@ -10,22 +11,16 @@
 namespace
 {
 
-QString Text(int lang, const char* russian, const char* english)
-{
-    return QString::fromUtf8(lang == 0 ? russian : english);
-}
-
 // A valid-until date in the report's language, as the report's own date line writes dates;
 // a text that is no date is printed as the user wrote it.
-QString CertificateDate(const QString& text, int lang)
+QString CertificateDate(const QString& text, TLang lang)
 {
     QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
     if (!date.isValid())
         date = QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
     if (!date.isValid())
         return text;
-    return QLocale::c().toString(date, lang == 0 ? QStringLiteral("dd.MM.yyyy")
-                                                 : QStringLiteral("d MMM yyyy"));
+    return QLocale::c().toString(date, DocumentText(dtDateFormat, lang));
 }
 
 bool Filled(const QString& text)
@@ -61,30 +56,29 @@ bool TReportHeader::operator==(const TReportHeader& other) const
            Signatures == other.Signatures;
 }
 
-std::vector<TReportHeaderRow> ReportHeaderRows(const TReportHeader& header, int lang,
+std::vector<TReportHeaderRow> ReportHeaderRows(const TReportHeader& header, TLang lang,
                                                const QString& instrumentName,
                                                const QString& serialNumber)
 {
     std::vector<TReportHeaderRow> rows;
     if (header.IsEmpty())
         return rows;
-    const auto add = [&](const char* russian, const char* english, const QString& value) {
+    const auto add = [&](TDocumentText caption, const QString& value) {
         if (Filled(value))
-            rows.push_back({Text(lang, russian, english), value});
+            rows.push_back({DocumentText(caption, lang), value});
     };
-    add("Организация", "Organization", header.Organization);
-    add("Адрес, аккредитация", "Address, accreditation", header.SecondLine);
-    add("Объект", "Object", header.Object);
-    add("Элемент, место", "Element, location", header.Location);
-    add("Прибор", "Instrument", instrumentName);
-    add("Заводской номер", "Serial number", serialNumber);
-    add("Свидетельство о поверке", "Verification certificate", header.CertificateNumber);
+    add(dtHeaderOrganization, header.Organization);
+    add(dtHeaderSecondLine, header.SecondLine);
+    add(dtHeaderObject, header.Object);
+    add(dtHeaderLocation, header.Location);
+    add(dtHeaderInstrument, instrumentName);
+    add(dtHeaderSerialNumber, serialNumber);
+    add(dtHeaderCertificate, header.CertificateNumber);
     if (Filled(header.CertificateValidUntil))
-        add("Поверка действительна до", "Verification valid until",
-            CertificateDate(header.CertificateValidUntil, lang));
-    add("Методика испытаний", "Test standard, method", header.Standard);
-    add("Оператор", "Operator", header.Operator);
-    add("Примечания", "Notes", header.Notes);
+        add(dtHeaderValidUntil, CertificateDate(header.CertificateValidUntil, lang));
+    add(dtHeaderStandard, header.Standard);
+    add(dtHeaderOperator, header.Operator);
+    add(dtHeaderNotes, header.Notes);
     return rows;
 }
 
@@ -101,19 +95,19 @@ QString InstrumentSerialNumber(IKadrel& driver)
     return SerialNumberText(base->DevInfo().SerialNumber);
 }
 
-QString SignatureLine(int lang)
+QString SignatureLine(TLang lang)
 {
-    return Text(lang, "Испытания провел: ____ Дата: ____", "Tested by: ____ Date: ____");
+    return DocumentText(dtSignatureLine, lang);
 }
 
-QString SignatureTestedBy(int lang)
+QString SignatureTestedBy(TLang lang)
 {
-    return Text(lang, "Испытания провел:", "Tested by:");
+    return DocumentText(dtSignatureTestedBy, lang);
 }
 
-QString SignatureDate(int lang)
+QString SignatureDate(TLang lang)
 {
-    return Text(lang, "Дата:", "Date:");
+    return DocumentText(dtSignatureDate, lang);
 }
 
 bool HasReportHeader(const TProfileFile& file)

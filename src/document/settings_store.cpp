@@ -2,6 +2,7 @@
 
 #include "document/settings_ini.h"
 #include "document/settings_keys.h"
+#include "link/lang_text.h"
 #include "models/user_folder.h"
 
 #include <QDir>
@@ -191,7 +192,7 @@ bool TSettingsStore::LoadConfig(TSettings& settings) const
     if (const std::optional<bool> enabled = profileBoolean(file.Value(Gui, SkinEnable)))
         settings.SkinEnable = *enabled;
     settings.StatisticsPane = profileBoolean(file.Value(Gui, StatisticsPane)).value_or(false);
-    settings.Language = profileInteger(file.Value(Settings, Language)).value_or(0);
+    settings.Language = LangFromIndex(profileInteger(file.Value(Settings, Language)).value_or(0));
     settings.Dimension = profileInteger(file.Value(Settings, Dimension)).value_or(0);
     settings.AutoClock = profileBoolean(file.Value(Settings, AutoClock)).value_or(false);
     settings.PrintComments = profileBoolean(file.Value(Settings, PrintComments)).value_or(false);
@@ -217,7 +218,7 @@ void TSettingsStore::SaveConfig(const TSettings& settings) const
     if (settings.SkinEnable)
         file.SetValue(Gui, SkinEnable, booleanText(*settings.SkinEnable));
     file.SetValue(Gui, StatisticsPane, booleanText(settings.StatisticsPane));
-    file.SetValue(Settings, Language, QByteArray::number(settings.Language));
+    file.SetValue(Settings, Language, QByteArray::number(LangIndex(settings.Language)));
     file.SetValue(Settings, Dimension, QByteArray::number(settings.Dimension));
     file.SetValue(Settings, AutoClock, booleanText(settings.AutoClock));
     file.SetValue(Settings, PrintComments, booleanText(settings.PrintComments));

@@ -1,6 +1,7 @@
 #include "link/kadrel_base.h"
 
 #include "link/com_port.h"
+#include "link/lang_text.h"
 #include "link/reply_deadlines.h"
 
 #include <QDateTime>
@@ -8,9 +9,16 @@
 #include <algorithm>
 #include <cstring>
 
-const char* const DevCodeNames[6][2] = {
+namespace
+{
+
+const TLangText DevFamily = {"Кадрель-1.", "Kadrel-1."};
+// Indexed by device type 1 to 5.
+const TLangText DevCodeNames[6] = {
     {"", ""}, {"АН", "AN"}, {"ТЛ", "TL"}, {"ФХ", "FX"}, {"КМ", "QM"}, {"ЕГ", "EG"},
 };
+
+} // namespace
 
 const QStringList SerialLetters = {" ", "A", "B", "C", "D", "E", "F", "G", "H", "J", "K", "L",
                                    "M", "N", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y"};
@@ -173,10 +181,9 @@ QString TKadrelBase::GetDevName()
     const uint8_t type = fDevInfo.DevType;
     if (type == devUnknown)
         return QString();
-    const int lang = fLang == ruRU ? 0 : 1;
-    QString name = lang == 0 ? QStringLiteral("Кадрель-1.") : QStringLiteral("Kadrel-1.");
+    QString name = TextIn(DevFamily, fLang);
     // Types and letters beyond the tables come from newer instruments; they are shown as "?".
-    name += type <= devEG ? QString::fromUtf8(DevCodeNames[type][lang]) : QStringLiteral("?");
+    name += type <= devEG ? TextIn(DevCodeNames[type], fLang) : QStringLiteral("?");
     name += QStringLiteral(" № ");
     const int letter = fDevInfo.SerialNumber >> 11;
     name += letter < SerialLetters.size() ? SerialLetters[letter] : QStringLiteral("?");

@@ -61,13 +61,3 @@ QString DuplicateSummary(int head, int duplicates, int unique, int added, TLang 
            QString::number(unique) + Message(msgUnique, lang) + QString::number(added) +
            Message(msgNewEntries, lang);
 }
-
-QString Message(int id, int lang)
-{
-    return Message(id, LangFromIndex(lang));
-}
-
-QString DuplicateSummary(int head, int duplicates, int unique, int added, int lang)
-{
-    return DuplicateSummary(head, duplicates, unique, added, LangFromIndex(lang));
-}

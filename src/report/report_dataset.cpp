@@ -4,7 +4,7 @@
 #include "models/messages.h"
 #include "models/string_grid.h"
 
-TKadrelDataSet::TKadrelDataSet(const TStringGrid& basicGrid, IKadrel* driver, int lang)
+TKadrelDataSet::TKadrelDataSet(const TStringGrid& basicGrid, IKadrel* driver, TLang lang)
     : m_grid(basicGrid), m_driver(driver), m_lang(lang)
 {
 }

@@ -1,5 +1,6 @@
 #include "report/report_document.h"
 
+#include "document/document_texts.h"
 #include "report/report_dataset.h"
 
 #include <QLocale>
@@ -8,12 +9,11 @@
 namespace
 {
 
-// The date as it is usually written in the report's language (0 Russian, otherwise English),
-// whatever the system's locale: 11.12.2026 or 11 Dec 2026.
-QString ReportDate(const QDate& date, int lang)
+// The date as it is usually written in the report's language, whatever the system's locale:
+// 11.12.2026 or 11 Dec 2026.
+QString ReportDate(const QDate& date, TLang lang)
 {
-    return QLocale::c().toString(date, lang == 0 ? QStringLiteral("dd.MM.yyyy")
-                                                 : QStringLiteral("d MMM yyyy"));
+    return QLocale::c().toString(date, DocumentText(dtDateFormat, lang));
 }
 
 } // namespace

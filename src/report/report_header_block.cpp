@@ -1,6 +1,7 @@
 #include "report/report_header_block.h"
 
 #include "report/report_layout.h"
+#include "report/report_texts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -146,8 +147,8 @@ QString TReportLogo::DataUrl() const
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
-TReportHeaderBlock PrepareReportHeaderBlock(const TReportHeader& header, IKadrel& driver, int lang,
-                                            QString& logoError)
+TReportHeaderBlock PrepareReportHeaderBlock(const TReportHeader& header, IKadrel& driver,
+                                            TLang lang, QString& logoError)
 {
     TReportHeaderBlock block;
     block.Lang = lang;
@@ -157,9 +158,7 @@ TReportHeaderBlock PrepareReportHeaderBlock(const TReportHeader& header, IKadrel
     const QString logo = header.LogoPath.trimmed();
     QString error;
     if (!logo.isEmpty() && !block.Logo.Load(logo, error))
-        logoError = (lang == 0 ? QStringLiteral("Логотип не прочитан: %1 (%2)")
-                               : QStringLiteral("The logo cannot be read: %1 (%2)"))
-                        .arg(QDir::toNativeSeparators(logo), error);
+        logoError = ReportText(rtLogoNotRead, lang).arg(QDir::toNativeSeparators(logo), error);
     return block;
 }
 
@@ -248,7 +247,7 @@ void PaintReportHeader(QPainter& painter, const TReportHeaderBlock& block,
     painter.restore();
 }
 
-void PaintSignatures(QPainter& painter, int lang, double leftMm, double topMm, double widthMm)
+void PaintSignatures(QPainter& painter, TLang lang, double leftMm, double topMm, double widthMm)
 {
     const TMm px = PixelsPerMm(painter.device());
     const QFont font = ReportDataFont();

@@ -28,6 +28,6 @@ std::unique_ptr<TReportLayout> PrepareRangeReport(const TReportSource& source,
         showStatus(logoError);
     if (source.PrintStatistics)
         document.SetStatistics(MakeReportStatistics(*source.Driver, range.First, range.Count,
-                                                    TLang(source.Lang), source.Required));
+                                                    source.Lang, source.Required));
     return std::make_unique<TReportLayout>(std::move(document));
 }

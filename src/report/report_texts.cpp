@@ -3,7 +3,7 @@
 namespace
 {
 
-const char* const ReportTextTable[ReportTextCount][2] = {
+const TLangText ReportTextTable[ReportTextCount] = {
     {"Предварительный просмотр", "Preview"},
     {"Первая страница", "First page"},
     {"Предыдущая страница", "Previous page"},
@@ -28,13 +28,14 @@ const char* const ReportTextTable[ReportTextCount][2] = {
     {"Отмена", "Cancel"},
     {"Не удалось записать файл %1: %2", "Cannot write the file %1: %2"},
     {"Не удалось начать печать", "Cannot start printing"},
+    {"Логотип не прочитан: %1 (%2)", "The logo cannot be read: %1 (%2)"},
 };
 
 } // namespace
 
-QString ReportText(int id, int lang)
+QString ReportText(int id, TLang lang)
 {
     if (id < 0 || id >= ReportTextCount)
         return QString();
-    return QString::fromUtf8(ReportTextTable[id][lang == 0 ? 0 : 1]);
+    return TextIn(ReportTextTable[id], lang);
 }

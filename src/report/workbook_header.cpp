@@ -4,7 +4,7 @@ TCaptionRows WorkbookHeaderRows(const TReportHeader& header, IKadrel& driver)
 {
     TCaptionRows rows;
     for (const TReportHeaderRow& row :
-         ReportHeaderRows(header, driver.GetLang() == ruRU ? 0 : 1, InstrumentDisplayName(driver),
+         ReportHeaderRows(header, driver.GetLang(), InstrumentDisplayName(driver),
                           InstrumentSerialNumber(driver)))
         rows.append({row.Caption, row.Value});
     return rows;

@@ -51,15 +51,15 @@ void TestAbout::versionAndBuildDate()
 
 void TestAbout::versionLine_data()
 {
-    QTest::addColumn<int>("lang");
+    QTest::addColumn<TLang>("lang");
     QTest::addColumn<QString>("separator");
-    QTest::newRow("Russian") << 0 << " от ";
-    QTest::newRow("English") << 1 << ", ";
+    QTest::newRow("Russian") << ruRU << " от ";
+    QTest::newRow("English") << enUS << ", ";
 }
 
 void TestAbout::versionLine()
 {
-    QFETCH(int, lang);
+    QFETCH(TLang, lang);
     QFETCH(QString, separator);
     TAboutBox box;
     box.ApplyLanguage(lang);
@@ -145,7 +145,7 @@ void TestAbout::newLanguageShowsNextTime()
     QCOMPARE(box.frameGeometry().center(), owner.frameGeometry().center());
     box.accept();
 
-    box.ApplyLanguage(1);
+    box.ApplyLanguage(enUS);
     box.show();
     QCOMPARE(box.windowTitle(), QStringLiteral("About"));
     QCOMPARE(box.findChild<QLabel*>("Label1")->text(), QStringLiteral("Version:"));
@@ -161,7 +161,7 @@ void TestAbout::newLanguageShowsNextTime()
     QCOMPARE(box.findChild<QPushButton*>("OKButton")->text(), QStringLiteral("OK"));
     box.accept();
 
-    box.ApplyLanguage(0);
+    box.ApplyLanguage(ruRU);
     box.show();
     QCOMPARE(box.windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(box.findChild<QLabel*>("Label1")->text(), QStringLiteral("Версия:"));
@@ -172,15 +172,15 @@ void TestAbout::newLanguageShowsNextTime()
 
 void TestAbout::helpPageByLanguage_data()
 {
-    QTest::addColumn<int>("lang");
+    QTest::addColumn<TLang>("lang");
     QTest::addColumn<QString>("page");
-    QTest::newRow("Russian") << 0 << "Help/Kadrel1Help.html";
-    QTest::newRow("English") << 1 << "Help/Kadrel1EngHelp.html";
+    QTest::newRow("Russian") << ruRU << "Help/Kadrel1Help.html";
+    QTest::newRow("English") << enUS << "Help/Kadrel1EngHelp.html";
 }
 
 void TestAbout::helpPageByLanguage()
 {
-    QFETCH(int, lang);
+    QFETCH(TLang, lang);
     QFETCH(QString, page);
     ShowHelp(lang);
     const QString expected = QCoreApplication::applicationDirPath() + '/' + page;

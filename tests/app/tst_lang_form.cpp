@@ -19,19 +19,19 @@ private slots:
 void TestLangForm::choose_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("language");
+    QTest::addColumn<TLang>("language");
 
-    QTest::newRow("close button") << "close" << 0;
-    QTest::newRow("escape") << "escape" << 0;
-    QTest::newRow("click English") << "english" << 1;
-    QTest::newRow("click Russian") << "russian" << 0;
-    QTest::newRow("choose English") << "choose 1" << 1;
+    QTest::newRow("close button") << "close" << ruRU;
+    QTest::newRow("escape") << "escape" << ruRU;
+    QTest::newRow("click English") << "english" << enUS;
+    QTest::newRow("click Russian") << "russian" << ruRU;
+    QTest::newRow("choose English") << "choose 1" << enUS;
 }
 
 void TestLangForm::choose()
 {
     QFETCH(QString, action);
-    QFETCH(int, language);
+    QFETCH(TLang, language);
     QString title;
     bool nothingChosenAtFirst = false;
     onModalWindow([&](QWidget* modal) {
@@ -49,7 +49,7 @@ void TestLangForm::choose()
         else if (action == "russian")
             QTest::mouseClick(form->RussianButton(), Qt::LeftButton);
         else
-            form->choose(1);
+            form->choose(enUS);
     });
     QCOMPARE(TLanguageForm::Choose(), language);
     QCOMPARE(title, "Язык/Language");

@@ -327,24 +327,24 @@ private slots:
 
         prompts.Passwords = {QStringLiteral("wrong")};
         QVERIFY_THROWS_EXCEPTION(TLibraryError,
-                                 ConnectLibrary(settings, QString(), password, prompts, 1));
+                                 ConnectLibrary(settings, QString(), password, prompts, enUS));
         QCOMPARE(prompts.PasswordQuestions.size(), 1);
         QVERIFY(prompts.PasswordQuestions[0].contains("lab_operator"));
         QVERIFY(password.isEmpty());
 
         prompts.Passwords = {};
         QVERIFY_THROWS_EXCEPTION(TLibraryError,
-                                 ConnectLibrary(settings, QString(), password, prompts, 1));
+                                 ConnectLibrary(settings, QString(), password, prompts, enUS));
         QVERIFY(password.isEmpty());
 
         prompts.Passwords = {QStringLiteral("s3cret")};
         const std::unique_ptr<TLibrary> library =
-            ConnectLibrary(settings, QString(), password, prompts, 1);
+            ConnectLibrary(settings, QString(), password, prompts, enUS);
         QCOMPARE(library->Count(TLibraryFilter()), 0);
         QCOMPARE(password, QStringLiteral("s3cret"));
         // Kept for the run: the next connection asks nothing.
         const int asked = int(prompts.PasswordQuestions.size());
-        QVERIFY(ConnectLibrary(settings, QString(), password, prompts, 1));
+        QVERIFY(ConnectLibrary(settings, QString(), password, prompts, enUS));
         QCOMPARE(int(prompts.PasswordQuestions.size()), asked);
     }
 

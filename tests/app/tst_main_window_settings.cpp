@@ -43,21 +43,23 @@ class TestMainWindowSettings : public QObject
 private slots:
     void firstRun_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<TLang>("language");
+        QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("fileMenu");
         QTest::addColumn<QString>("ready");
         QTest::addColumn<QString>("notConnected");
-        QTest::newRow("Russian") << 0 << "Файл"
+        QTest::newRow("Russian") << ruRU << 0 << "Файл"
                                  << "Готов."
                                  << "Не подключен";
-        QTest::newRow("English") << 1 << "File"
+        QTest::newRow("English") << enUS << 1 << "File"
                                  << "Ready."
                                  << "Not connected";
     }
 
     void firstRun()
     {
-        QFETCH(int, language);
+        QFETCH(TLang, language);
+        QFETCH(int, stored);
         QFETCH(QString, fileMenu);
         QFETCH(QString, ready);
         QFETCH(QString, notConnected);
@@ -67,12 +69,12 @@ private slots:
         TLoggedMainForm& window = fx.start();
 
         QCOMPARE(fx.LanguageQuestions, 1);
-        QCOMPARE(int(window.Session().Language()), language);
+        QCOMPARE(window.Session().Language(), language);
         QCOMPARE(fx.menu("mmFile")->title(), fileMenu);
         QVERIFY(fx.action("smDimMPa")->isChecked());
         QVERIFY(fx.action("smClockAuto")->isChecked());
         QVERIFY(!fx.action("smPrintComments")->isChecked());
-        QCOMPARE(fx.action("smLangEn")->isChecked(), language == 1);
+        QCOMPARE(fx.action("smLangEn")->isChecked(), language == enUS);
         QCOMPARE(fx.status(0), ready);
         QCOMPARE(fx.status(1), notConnected);
 
@@ -88,7 +90,7 @@ private slots:
         const QString ini = QString::fromUtf8(FileBytes(fx.settingsFile()));
         QVERIFY(ini.indexOf("[GUI]") >= 0);
         QVERIFY(ini.indexOf("[GUI]") < ini.indexOf("[Settings]"));
-        QVERIFY(ini.contains(QStringLiteral("Language=%1").arg(language)));
+        QVERIFY(ini.contains(QStringLiteral("Language=%1").arg(stored)));
         QVERIFY(ini.contains("Dimension=0"));
         QVERIFY(ini.contains("AutoClock=1"));
         QVERIFY(ini.contains("PrintComments=0"));
@@ -96,7 +98,7 @@ private slots:
         // The next run asks nothing and comes back in the same language.
         fx.open();
         QCOMPARE(fx.LanguageQuestions, 1);
-        QCOMPARE(int(fx.Window->Session().Language()), language);
+        QCOMPARE(fx.Window->Session().Language(), language);
         QCOMPARE(fx.menu("mmFile")->title(), fileMenu);
     }
 
@@ -110,7 +112,7 @@ private slots:
         TLoggedMainForm& window = fx.start();
 
         QCOMPARE(fx.LanguageQuestions, 0);
-        QCOMPARE(int(window.Session().Language()), 1);
+        QCOMPARE(window.Session().Language(), enUS);
         QCOMPARE(fx.menu("mmFile")->title(), QStringLiteral("File"));
         QVERIFY(fx.action("smDimMPa")->isChecked());
         QCOMPARE(int(window.Session().Dimension()), 0);
@@ -170,7 +172,7 @@ private slots:
 
         fx.trigger("smLangEn");
 
-        QCOMPARE(int(window.Session().Language()), 1);
+        QCOMPARE(window.Session().Language(), enUS);
         QCOMPARE(fx.menu("mmFile")->title(), QStringLiteral("File"));
         QCOMPARE(fx.action("ActionSaveAs")->text(), QStringLiteral("Save as…"));
         QCOMPARE(fx.action("ActionPrint")->toolTip(), QStringLiteral("Print report"));
@@ -183,7 +185,7 @@ private slots:
 
         fx.trigger("smLangRu");
 
-        QCOMPARE(int(window.Session().Language()), 0);
+        QCOMPARE(window.Session().Language(), ruRU);
         QCOMPARE(WindowTexts(&window), russian);
         QCOMPARE(fx.menu("mmFile")->title(), QStringLiteral("Файл"));
         QCOMPARE(fx.action("ActionSaveAs")->text(), QStringLiteral("Сохранить как..."));

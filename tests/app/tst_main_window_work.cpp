@@ -82,7 +82,7 @@ private slots:
     void instrumentPluggedWhileLanguageAsked()
     {
         TWindowFixture fx;
-        fx.ChosenLanguage = 1;
+        fx.ChosenLanguage = enUS;
         KadrelSimulator* first = fx.addInstrument(devAN, "A001", 6);
         KadrelSimulator* late = nullptr;
         int requestsWhileAsked = -1;

@@ -292,7 +292,7 @@ void TestMaterials::languageOfTexts()
     prompts.Answers = {IPrompts::No, IPrompts::No};
     TMatForm form(prompts);
     form.SetDriver(CurrentDriver.get());
-    form.ApplyLanguage(1);
+    form.ApplyLanguage(enUS);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Titles"));
     QCOMPARE(form.findChild<QAction*>("ActionSave")->text(), QStringLiteral("Write to device"));
@@ -302,7 +302,7 @@ void TestMaterials::languageOfTexts()
     QTest::keyClick(GridOf(form), Qt::Key_Right);
     form.close();
 
-    form.ApplyLanguage(0);
+    form.ApplyLanguage(ruRU);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Названия"));
     QCOMPARE(form.findChild<QAction*>("ActionCancel")->text(), QStringLiteral("Выход"));

@@ -100,7 +100,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, expected);
 
-        TKadrelDataSet dataSet(an.BasicGrid, an.Driver.get(), english ? 1 : 0);
+        TKadrelDataSet dataSet(an.BasicGrid, an.Driver.get(), english ? enUS : ruRU);
         dataSet.SetRange(first, Records);
         dataSet.First();
         for (int i = 0; i < recNo; ++i)
@@ -113,7 +113,7 @@ private slots:
     {
         // The TL table has 7 columns; a template may name more.
         QCOMPARE(tl.BasicGrid.ColCount(), 7);
-        TKadrelDataSet dataSet(tl.BasicGrid, tl.Driver.get(), 1);
+        TKadrelDataSet dataSet(tl.BasicGrid, tl.Driver.get(), enUS);
         dataSet.SetRange(1, 1);
         dataSet.First();
         QCOMPARE(dataSet.GetValue("Data6"), tl.BasicGrid.Cell(6, 1));
@@ -123,7 +123,7 @@ private slots:
 
     void rowsRunToTheTotal()
     {
-        TKadrelDataSet dataSet(an.BasicGrid, an.Driver.get(), 0);
+        TKadrelDataSet dataSet(an.BasicGrid, an.Driver.get(), ruRU);
         dataSet.SetRange(2, 3);
         dataSet.First();
         QCOMPARE(dataSet.RecordCount(), 3);
@@ -161,7 +161,7 @@ private slots:
         TScriptPrompts prompts;
         prompts.Answers = {answer};
         const TReportRange range =
-            PrintReportRange(top, bottom, an.BasicGrid.RowCount(), prompts, 0);
+            PrintReportRange(top, bottom, an.BasicGrid.RowCount(), prompts, ruRU);
         QCOMPARE(range.First, first);
         QCOMPARE(range.Count, count);
         const QStringList question{
@@ -192,10 +192,10 @@ private slots:
     void printedBlock()
     {
         TScriptPrompts prompts;
-        const TReportRange range = PrintReportRange(2, 4, an.BasicGrid.RowCount(), prompts, 0);
+        const TReportRange range = PrintReportRange(2, 4, an.BasicGrid.RowCount(), prompts, ruRU);
         TStatus status;
         const auto report =
-            PrepareRangeReport({an.Driver.get(), &an.BasicGrid, 0, true}, range, status.Sink());
+            PrepareRangeReport({an.Driver.get(), &an.BasicGrid, ruRU, true}, range, status.Sink());
         QVERIFY(report);
         const TReportDocument& doc = report->Document();
         QCOMPARE(doc.RowCount(), 3);
@@ -210,17 +210,17 @@ private slots:
     void nothingToPrint_data()
     {
         QTest::addColumn<bool>("withDriver");
-        QTest::addColumn<int>("lang");
+        QTest::addColumn<TLang>("lang");
         QTest::addColumn<QString>("status");
-        QTest::newRow("no driver") << false << 0 << "Нечего печатать";
-        QTest::newRow("empty archive") << true << 0 << "Нечего печатать";
-        QTest::newRow("empty archive, English") << true << 1 << "Nothing to print";
+        QTest::newRow("no driver") << false << ruRU << "Нечего печатать";
+        QTest::newRow("empty archive") << true << ruRU << "Нечего печатать";
+        QTest::newRow("empty archive, English") << true << enUS << "Nothing to print";
     }
 
     void nothingToPrint()
     {
         QFETCH(bool, withDriver);
-        QFETCH(int, lang);
+        QFETCH(TLang, lang);
         QFETCH(QString, status);
 
         const IKadrelPtr empty = CreateModelDriver(devAN);
@@ -251,7 +251,7 @@ private slots:
         TStringGrid grid;
         driver->UpdateBasicGrid(grid);
         TStatus shown;
-        QVERIFY(!PrepareRangeReport({driver.get(), &grid, 0, true}, {1, 1}, shown.Sink()));
+        QVERIFY(!PrepareRangeReport({driver.get(), &grid, ruRU, true}, {1, 1}, shown.Sink()));
         QVERIFY(shown.Texts.isEmpty());
     }
 
@@ -292,7 +292,7 @@ private slots:
         const TReportArchive archive = MakeReportArchive(model, 3);
         TStatus shown;
         const auto report = PrepareRangeReport(
-            {archive.Driver.get(), &archive.BasicGrid, 0, comments}, {1, 3}, shown.Sink());
+            {archive.Driver.get(), &archive.BasicGrid, ruRU, comments}, {1, 3}, shown.Sink());
         QVERIFY(report);
         const TReportTemplate& layout = report->Document().Template();
         QCOMPARE(layout.Name, name);
@@ -328,7 +328,7 @@ private slots:
         an.Driver->SetComment(0, stored);
         TStatus shown;
         const auto report =
-            PrepareRangeReport({an.Driver.get(), &an.BasicGrid, 0, true}, {1, 1}, shown.Sink());
+            PrepareRangeReport({an.Driver.get(), &an.BasicGrid, ruRU, true}, {1, 1}, shown.Sink());
         QVERIFY(report);
         QCOMPARE(report->Document().Cell(0, 11), stored);
         QCOMPARE(report->CellLines(0, 11), (QStringList{"'two words'", "'it''s'", "end"}));
@@ -340,7 +340,7 @@ private slots:
     void titleBand_data()
     {
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<int>("lang");
+        QTest::addColumn<TLang>("lang");
         QTest::addColumn<QDateTime>("created");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("dateLine");
@@ -350,23 +350,23 @@ private slots:
         const QString english = "( report created on 11 Dec 2026, 18:40:38)";
         for (const char* locale : {"C", "en_US", "ru_RU"}) {
             QTest::addRow("Russian, %s locale", locale)
-                << locale << 0 << created << "Измеренные значения прочности" << russian;
+                << locale << ruRU << created << "Измеренные значения прочности" << russian;
             QTest::addRow("English, %s locale", locale)
-                << locale << 1 << created << "Measured strength values" << english;
+                << locale << enUS << created << "Measured strength values" << english;
         }
         const QDateTime firstOfMarch(QDate(2026, 3, 1), QTime(9, 5, 7));
         QTest::newRow("Russian, the first of a month")
-            << "en_US" << 0 << firstOfMarch << "Измеренные значения прочности"
+            << "en_US" << ruRU << firstOfMarch << "Измеренные значения прочности"
             << "( отчет создан 01.03.2026, 09:05:07)";
         QTest::newRow("English, the first of a month")
-            << "ru_RU" << 1 << firstOfMarch << "Measured strength values"
+            << "ru_RU" << enUS << firstOfMarch << "Measured strength values"
             << "( report created on 1 Mar 2026, 09:05:07)";
     }
 
     void titleBand()
     {
         QFETCH(QString, locale);
-        QFETCH(int, lang);
+        QFETCH(TLang, lang);
         QFETCH(QDateTime, created);
         QFETCH(QString, title);
         QFETCH(QString, dateLine);

@@ -26,7 +26,7 @@ const TReportProgress Ignore = [](int, int) {
 std::unique_ptr<TReportLayout> Prepare(const TReportArchive& archive, bool comments, int first,
                                        int count)
 {
-    return PrepareRangeReport({archive.Driver.get(), &archive.BasicGrid, 0, comments},
+    return PrepareRangeReport({archive.Driver.get(), &archive.BasicGrid, ruRU, comments},
                               {first, count}, [](const QString&) {});
 }
 
@@ -567,7 +567,7 @@ private slots:
         TScriptPrompts prompts;
         prompts.Answers = {answer};
         const TExportResult result =
-            TReportOutput(prompts, 0, nullptr).Export(*report, format, target.filePath(name));
+            TReportOutput(prompts, ruRU, nullptr).Export(*report, format, target.filePath(name));
 
         const QString question = QStringLiteral("Файл %1 существует. Перезаписать?")
                                      .arg(QDir::toNativeSeparators(target.filePath(existing)));
@@ -583,9 +583,9 @@ private slots:
         const TReportArchive archive = MakeReportArchive(devAN, 3);
         const auto report = Prepare(archive, false, 1, 3);
         TScriptPrompts prompts;
-        QCOMPARE(
-            TReportOutput(prompts, 1, nullptr).Export(*report, TExportFormat::Pdf, path("new.pdf")),
-            TExportResult::Written);
+        QCOMPARE(TReportOutput(prompts, enUS, nullptr)
+                     .Export(*report, TExportFormat::Pdf, path("new.pdf")),
+                 TExportResult::Written);
         QVERIFY(prompts.Questions.isEmpty());
         QVERIFY(ReadAll(path("new.pdf")).startsWith("%PDF"));
     }
@@ -625,7 +625,7 @@ private slots:
         QVERIFY(!error.isEmpty());
 
         TScriptPrompts prompts;
-        QCOMPARE(TReportOutput(prompts, 1, nullptr).Export(*report, TExportFormat::Html, file),
+        QCOMPARE(TReportOutput(prompts, enUS, nullptr).Export(*report, TExportFormat::Html, file),
                  TExportResult::Failed);
         QCOMPARE(prompts.Errors.size(), 1);
         QVERIFY(prompts.Errors[0].startsWith("Cannot write the file " +

@@ -51,7 +51,7 @@ TReportHeader FullHeader()
     return header;
 }
 
-std::unique_ptr<TReportLayout> Prepare(const TReportArchive& archive, int lang, bool comments,
+std::unique_ptr<TReportLayout> Prepare(const TReportArchive& archive, TLang lang, bool comments,
                                        int rows, const TReportHeader& header,
                                        QString* status = nullptr)
 {
@@ -171,7 +171,7 @@ private slots:
         const QTemporaryDir documents;
         const TSettingsStore store(documents.path());
         TSettings settings;
-        settings.Language = 1;
+        settings.Language = enUS;
         settings.PrintComments = true;
         QVERIFY(!store.LoadConfig(settings));
         // Each field its own text, so that no two keys can be mixed up.
@@ -259,7 +259,7 @@ private slots:
         header.Signatures = true;
         TScriptedPrompts prompts;
         prompts.OpenFiles << (chosen.isEmpty() ? QString() : path(chosen));
-        TReportHeaderDialog dialog(header, prompts, 1);
+        TReportHeaderDialog dialog(header, prompts, enUS);
         QVERIFY(dialog.Header() == header);
 
         dialog.findChild<QLineEdit*>("Object")->setText("Bridge = [pier 4]; span");
@@ -343,8 +343,8 @@ private slots:
         TReportHeader blank;
         blank.Organization = "   ";
         blank.Notes = "\n";
-        const auto plain = Prepare(archive, 0, comments, 60, TReportHeader());
-        const auto headed = Prepare(archive, 0, comments, 60, blank);
+        const auto plain = Prepare(archive, ruRU, comments, 60, TReportHeader());
+        const auto headed = Prepare(archive, ruRU, comments, 60, blank);
         QCOMPARE(headed->PageCount(), plain->PageCount());
         QCOMPARE(headed->HeaderGeometry().HeightMm, 0.0);
 
@@ -367,10 +367,10 @@ private slots:
     // language: above the title in the text and HTML exports and on page 1 of the PDF only.
     void headerBlock_data()
     {
-        QTest::addColumn<int>("lang");
+        QTest::addColumn<TLang>("lang");
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QString>("validUntil");
-        QTest::newRow("Russian") << 0
+        QTest::newRow("Russian") << ruRU
                                  << QStringList{"Организация",
                                                 "Адрес, аккредитация",
                                                 "Объект",
@@ -383,7 +383,7 @@ private slots:
                                                 "Оператор",
                                                 "Примечания"}
                                  << "13.03.2027";
-        QTest::newRow("English") << 1
+        QTest::newRow("English") << enUS
                                  << QStringList{"Organization",
                                                 "Address, accreditation",
                                                 "Object",
@@ -400,10 +400,10 @@ private slots:
 
     void headerBlock()
     {
-        QFETCH(int, lang);
+        QFETCH(TLang, lang);
         QFETCH(QStringList, captions);
         QFETCH(QString, validUntil);
-        const TReportArchive archive = MakeReportArchive(devAN, 100, TLang(lang));
+        const TReportArchive archive = MakeReportArchive(devAN, 100, lang);
         TReportHeader header = FullHeader();
         header.LogoPath = path("logo.svg");
         const auto report = Prepare(archive, lang, false, 100, header);
@@ -487,8 +487,8 @@ private slots:
             notes << QStringLiteral("note %1").arg(i);
         header.Notes = notes.join('\n');
         header.Signatures = signatures;
-        const auto plain = Prepare(archive, 0, comments, rows, TReportHeader());
-        const auto report = Prepare(archive, 0, comments, rows, header);
+        const auto plain = Prepare(archive, ruRU, comments, rows, TReportHeader());
+        const auto report = Prepare(archive, ruRU, comments, rows, header);
         const double headerHeight = report->HeaderGeometry().HeightMm;
         QVERIFY(headerHeight >= ReportHeaderBand::LogoHeight);
 
@@ -531,27 +531,27 @@ private slots:
     // page of its own, without the column titles, when the rows fill the last page.
     void signatures_data()
     {
-        QTest::addColumn<int>("lang");
+        QTest::addColumn<TLang>("lang");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("testedBy");
         QTest::addColumn<QString>("line");
-        QTest::newRow("room on the last page, Russian") << 0 << 60 << 2 << "Испытания провел:"
+        QTest::newRow("room on the last page, Russian") << ruRU << 60 << 2 << "Испытания провел:"
                                                         << "Испытания провел: ____ Дата: ____";
-        QTest::newRow("room on the last page, English") << 1 << 10 << 1 << "Tested by:"
+        QTest::newRow("room on the last page, English") << enUS << 10 << 1 << "Tested by:"
                                                         << "Tested by: ____ Date: ____";
-        QTest::newRow("the rows fill page 1") << 1 << 47 << 2 << "Tested by:"
+        QTest::newRow("the rows fill page 1") << enUS << 47 << 2 << "Tested by:"
                                               << "Tested by: ____ Date: ____";
     }
 
     void signatures()
     {
-        QFETCH(int, lang);
+        QFETCH(TLang, lang);
         QFETCH(int, rows);
         QFETCH(int, pages);
         QFETCH(QString, testedBy);
         QFETCH(QString, line);
-        const TReportArchive archive = MakeReportArchive(devAN, rows, TLang(lang));
+        const TReportArchive archive = MakeReportArchive(devAN, rows, lang);
         TReportHeader header;
         header.Signatures = true;
         const auto report = Prepare(archive, lang, false, rows, header);
@@ -604,7 +604,7 @@ private slots:
         TReportHeader header;
         header.LogoPath = path(file);
         QString status;
-        const auto report = Prepare(archive, 0, false, 10, header, &status);
+        const auto report = Prepare(archive, ruRU, false, 10, header, &status);
         QVERIFY(report);
         const QSizeF logo = report->HeaderGeometry().LogoMm;
         QVERIFY2(std::abs(logo.width() - size.width()) < 0.01 &&

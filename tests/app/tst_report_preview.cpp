@@ -21,7 +21,7 @@ class TestReportPreview : public QObject
     TReportArchive archive = MakeReportArchive(devAN, 120);
     TScriptPrompts prompts;
 
-    TReportPreview* show(int lang)
+    TReportPreview* show(TLang lang)
     {
         return ShowRangeReport(
             {archive.Driver.get(), &archive.BasicGrid, lang, false}, {1, 120},
@@ -31,18 +31,18 @@ class TestReportPreview : public QObject
 private slots:
     void captions_data()
     {
-        QTest::addColumn<int>("lang");
+        QTest::addColumn<TLang>("lang");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("pageOf");
-        QTest::newRow("Russian") << 0 << "Предварительный просмотр"
+        QTest::newRow("Russian") << ruRU << "Предварительный просмотр"
                                  << "из 3";
-        QTest::newRow("English") << 1 << "Preview"
+        QTest::newRow("English") << enUS << "Preview"
                                  << "of 3";
     }
 
     void captions()
     {
-        QFETCH(int, lang);
+        QFETCH(TLang, lang);
         QFETCH(QString, title);
         QFETCH(QString, pageOf);
         QPointer<TReportPreview> preview = show(lang);
@@ -59,7 +59,7 @@ private slots:
 
     void navigation()
     {
-        std::unique_ptr<TReportPreview> preview(show(0));
+        std::unique_ptr<TReportPreview> preview(show(ruRU));
         preview->setAttribute(Qt::WA_DeleteOnClose, false);
         auto* pageBox = preview->findChild<QSpinBox*>();
         QVERIFY(pageBox);
@@ -79,7 +79,7 @@ private slots:
     // The page on show is drawn, and the whole-page zoom needs no scrolling.
     void pageOnScreen()
     {
-        std::unique_ptr<TReportPreview> preview(show(0));
+        std::unique_ptr<TReportPreview> preview(show(ruRU));
         preview->setAttribute(Qt::WA_DeleteOnClose, false);
         auto* view = preview->findChild<TReportPageView*>();
         QVERIFY(view);
@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, filter);
 
         QTemporaryDir dir;
-        std::unique_ptr<TReportPreview> preview(show(1));
+        std::unique_ptr<TReportPreview> preview(show(enUS));
         preview->setAttribute(Qt::WA_DeleteOnClose, false);
         prompts.Filters.clear();
         prompts.SaveFile = typed.isEmpty() ? QString() : dir.filePath(typed);

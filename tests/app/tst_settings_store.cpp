@@ -3,6 +3,7 @@
 #include "app/window_placement.h"
 #include "document/settings_store.h"
 #include "link/kadrel_error.h"
+#include "link/lang_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +103,7 @@ void TestSettingsStore::firstRunCreatesFolder()
     QVERIFY(!QFileInfo::exists(store.GetConfigFileName()));
     QVERIFY(settings.AutoClock);
     QCOMPARE(settings.VertSplitter, 185);
-    QCOMPARE(settings.Language, 0);
+    QCOMPARE(settings.Language, ruRU);
 }
 
 void TestSettingsStore::onlyLanguageGiven()
@@ -113,7 +114,7 @@ void TestSettingsStore::onlyLanguageGiven()
     settings.PrintComments = true;
     settings.Dimension = 1;
     QVERIFY(TSettingsStore(m_documents->path()).LoadConfig(settings));
-    QCOMPARE(settings.Language, 1);
+    QCOMPARE(settings.Language, enUS);
     QCOMPARE(settings.Dimension, 0);
     QVERIFY(!settings.AutoClock);
     QVERIFY(!settings.PrintComments);
@@ -135,7 +136,7 @@ void TestSettingsStore::writtenTextAndRoundTrip()
     written.HorizSplitter = 237;
     written.Skin = "Lucky (internal)";
     written.SkinEnable = true;
-    written.Language = 1;
+    written.Language = enUS;
     written.Dimension = 1;
     written.AutoClock = true;
     written.PrintComments = false;
@@ -194,7 +195,7 @@ void TestSettingsStore::keepsOtherLinesOfTheFile()
     QVERIFY(store.LoadConfig(settings));
     QCOMPARE(settings.VertSplitter, 10);
     settings.VertSplitter = 200;
-    settings.Language = 1;
+    settings.Language = enUS;
     store.SaveConfig(settings);
     QCOMPARE(readFile(configPath()), QByteArray("\xEF\xBB\xBF; made by hand\r\n"
                                                 "[Other]\r\n"
@@ -256,7 +257,7 @@ void TestSettingsStore::integers()
     settings.VertSplitter = 185;
     settings.AutoClock = true;
     QVERIFY(TSettingsStore(m_documents->path()).LoadConfig(settings));
-    QCOMPARE(settings.Language, valid ? number : 0);
+    QCOMPARE(settings.Language, LangFromIndex(valid ? number : 0));
     QCOMPARE(settings.AutoClock, valid && number != 0);
     QCOMPARE(*settings.VertSplitter, valid ? number : 185);
 }

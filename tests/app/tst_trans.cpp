@@ -41,48 +41,45 @@ private slots:
 void TestTrans::translateText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("code");
+    QTest::addColumn<TLang>("lang");
     QTest::addColumn<QString>("expected");
-    const auto row = [](const char* name, const char* text, const char* code,
-                        const char* expected) {
-        QTest::newRow(name) << QString(text) << QString(code) << QString(expected);
+    const auto row = [](const char* name, const char* text, TLang lang, const char* expected) {
+        QTest::newRow(name) << QString(text) << lang << QString(expected);
     };
 
-    row("to English", "Файл", "EN", "File");
-    row("to Russian", "File", "RU", "Файл");
-    row("ellipsis to English", "Сохранить как...", "EN", "Save as\u2026");
-    row("ellipsis back", "Save as\u2026", "RU", "Сохранить как...");
-    row("three dots are not the ellipsis", "Save as...", "RU", "Save as...");
-    row("misspelt caption", "Paremeters", "RU", "Параметры");
-    row("letter yo", "Напечатать отчёт", "EN", "Print report");
-    row("already English", "File", "EN", "File");
-    row("already Russian", "Файл", "RU", "Файл");
-    row("case counts", "файл", "EN", "файл");
-    row("not in the table", "Hello", "RU", "Hello");
-    row("empty", "", "EN", "");
-    row("same in both, to English", "Русский", "EN", "Русский");
-    row("same in both, to Russian", "MPa", "RU", "MPa");
-    row("separator", "-", "EN", "-");
-    row("any other code means English", "Файл", "en", "File");
-    row("lower-case ru is not Russian", "File", "ru", "File");
+    row("to English", "Файл", enUS, "File");
+    row("to Russian", "File", ruRU, "Файл");
+    row("ellipsis to English", "Сохранить как...", enUS, "Save as\u2026");
+    row("ellipsis back", "Save as\u2026", ruRU, "Сохранить как...");
+    row("three dots are not the ellipsis", "Save as...", ruRU, "Save as...");
+    row("misspelt caption", "Paremeters", ruRU, "Параметры");
+    row("letter yo", "Напечатать отчёт", enUS, "Print report");
+    row("already English", "File", enUS, "File");
+    row("already Russian", "Файл", ruRU, "Файл");
+    row("case counts", "файл", enUS, "файл");
+    row("not in the table", "Hello", ruRU, "Hello");
+    row("empty", "", enUS, "");
+    row("same in both, to English", "Русский", enUS, "Русский");
+    row("same in both, to Russian", "MPa", ruRU, "MPa");
+    row("separator", "-", enUS, "-");
 }
 
 void TestTrans::translateText()
 {
     QFETCH(QString, text);
-    QFETCH(QString, code);
+    QFETCH(TLang, lang);
     QFETCH(QString, expected);
-    QCOMPARE(TranslateText(text, code), expected);
+    QCOMPARE(TranslateText(text, lang), expected);
 }
 
 // A text twice in one column would make its later pair unreachable.
 void TestTrans::everyPairTranslatesBothWays()
 {
-    for (const TTranslationPair& pair : TranslationTable) {
-        const QString russian = QString::fromUtf8(pair.Russian);
-        const QString english = QString::fromUtf8(pair.English);
-        QCOMPARE(TranslateText(russian, "EN"), english);
-        QCOMPARE(TranslateText(english, "RU"), russian);
+    for (const TLangText& pair : TranslationTable) {
+        const QString russian = TextIn(pair, ruRU);
+        const QString english = TextIn(pair, enUS);
+        QCOMPARE(TranslateText(russian, enUS), english);
+        QCOMPARE(TranslateText(english, ruRU), russian);
     }
 }
 
@@ -129,7 +126,7 @@ void TestTrans::translateForm()
     QFileDialog fileDialog(&window, "Открыть");
     QGuiApplication::setApplicationDisplayName("Прибор");
 
-    TranslateForm(&window, "EN");
+    TranslateForm(&window, enUS);
     QCOMPARE(window.windowTitle(), "KADREL-1.Connect");
     QCOMPARE(window.toolTip(), "Device");
     QCOMPARE(QGuiApplication::applicationDisplayName(), "Device");
@@ -156,7 +153,7 @@ void TestTrans::translateForm()
     QCOMPARE(childLabel->text(), "Файл");
     QCOMPARE(fileDialog.windowTitle(), "Open");
 
-    TranslateForm(&window, "RU");
+    TranslateForm(&window, ruRU);
     QCOMPARE(window.toolTip(), "Прибор");
     QCOMPARE(QGuiApplication::applicationDisplayName(), "Прибор");
     QCOMPARE(fileMenu->title(), "Файл");
@@ -180,11 +177,11 @@ void TestTrans::qtTextsFollowLanguage()
     };
     const bool russianInstalled =
         QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm");
-    QCOMPARE(ApplyQtLanguage(0), russianInstalled);
+    QCOMPARE(ApplyQtLanguage(ruRU), russianInstalled);
     if (russianInstalled)
         QCOMPARE(cancelText(), "Отмена");
-    QVERIFY(ApplyQtLanguage(0) == russianInstalled);
-    QVERIFY(ApplyQtLanguage(1));
+    QVERIFY(ApplyQtLanguage(ruRU) == russianInstalled);
+    QVERIFY(ApplyQtLanguage(enUS));
     QCOMPARE(cancelText(), "Cancel");
 }
 

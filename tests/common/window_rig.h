@@ -125,7 +125,7 @@ public:
             ++LanguageQuestions;
             if (WhileLanguageAsked)
                 WhileLanguageAsked();
-            return TLang(ChosenLanguage);
+            return ChosenLanguage;
         };
         RigWindow() = nullptr;
         Window = std::make_unique<TLoggedMainForm>(options);
@@ -165,7 +165,7 @@ public:
 
     std::shared_ptr<TScriptedPrompts> Prompts = std::make_shared<TScriptedPrompts>();
     // The language picked when the window asks for one at its first start.
-    int ChosenLanguage = 0;
+    TLang ChosenLanguage = ruRU;
     int LanguageQuestions = 0;
     // What happens while the language question waits for its answer.
     std::function<void()> WhileLanguageAsked;

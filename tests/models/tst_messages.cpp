@@ -1,5 +1,6 @@
-// The status texts: the language picks the text, the windows' stored index (0 Russian, anything
-// else English) picks the same one, and the summary of a read is put together word for word.
+// The status texts: the language picks the text, the settings file's stored index (0 Russian,
+// anything else English) picks the same one, and the summary of a read is put together word
+// for word.
 #include "models/messages.h"
 
 #include <QtTest>
@@ -32,7 +33,6 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, text);
 
-        QCOMPARE(Message(id, index), text);
         QCOMPARE(Message(id, LangFromIndex(index)), text);
     }
 
@@ -55,7 +55,6 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, text);
 
-        QCOMPARE(DuplicateSummary(head, 2, 10, 3, index), text);
         QCOMPARE(DuplicateSummary(head, 2, 10, 3, LangFromIndex(index)), text);
     }
 };

@@ -42,7 +42,7 @@ public:
     {
         // English texts, and reads that start as soon as an instrument has answered.
         writeSettings("[Settings]\r\nLanguage=1\r\nAutoClock=0\r\n");
-        ChosenLanguage = 1;
+        ChosenLanguage = enUS;
     }
 
     // The backups of one instrument, oldest first.

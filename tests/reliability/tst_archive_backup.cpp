@@ -152,15 +152,15 @@ private slots:
 
     void failureIsTold_data()
     {
-        QTest::addColumn<int>("lang");
+        QTest::addColumn<TLang>("lang");
         QTest::addColumn<QString>("note");
-        QTest::newRow("Russian") << 0 << "Резервная копия не сохранена: ";
-        QTest::newRow("English") << 1 << "Backup not saved: ";
+        QTest::newRow("Russian") << ruRU << "Резервная копия не сохранена: ";
+        QTest::newRow("English") << enUS << "Backup not saved: ";
     }
 
     void failureIsTold()
     {
-        QFETCH(int, lang);
+        QFETCH(TLang, lang);
         QFETCH(QString, note);
         const IKadrelPtr held = driver();
         QVERIFY(QDir().mkpath(config()));

@@ -197,10 +197,10 @@ private slots:
             opened << url;
             return true;
         });
-        ShowHelp(0);
+        ShowHelp(ruRU);
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.first().isLocalFile());
-        QCOMPARE(opened.first().toLocalFile(), HelpFilePath(0));
+        QCOMPARE(opened.first().toLocalFile(), HelpFilePath(ruRU));
     }
 };
 

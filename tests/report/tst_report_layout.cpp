@@ -24,7 +24,7 @@ double BodyHeight(const QPageLayout& page)
 
 std::unique_ptr<TReportLayout> Prepare(const TReportArchive& archive, bool comments, int rows)
 {
-    return PrepareRangeReport({archive.Driver.get(), &archive.BasicGrid, 0, comments}, {1, rows},
+    return PrepareRangeReport({archive.Driver.get(), &archive.BasicGrid, ruRU, comments}, {1, rows},
                               [](const QString&) {});
 }
 

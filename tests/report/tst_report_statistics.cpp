@@ -18,7 +18,7 @@ constexpr double Dpi = 100;
 std::unique_ptr<TReportLayout> Report(const TReportArchive& archive, bool statistics,
                                       bool comments = false)
 {
-    TReportSource source{archive.Driver.get(), &archive.BasicGrid, 0, comments, {}, statistics};
+    TReportSource source{archive.Driver.get(), &archive.BasicGrid, ruRU, comments, {}, statistics};
     return PrepareRangeReport(source, {1, archive.BasicGrid.RowCount() - 1}, [](const QString&) {});
 }
 

@@ -2,6 +2,8 @@
 // e-mail and web addresses open the mail program and the browser.
 #pragma once
 
+#include "link/kadrel_types.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -22,8 +24,8 @@ public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
     // Brings the texts into language `lang` (0 Russian, 1 English).
-    void ApplyLanguage(int lang);
-    int CurLang() const { return m_curLang; }
+    void ApplyLanguage(TLang lang);
+    TLang Language() const { return m_lang; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,7 +36,7 @@ private:
     QLabel* AddLink(const char* name, const QString& text, const QString& hint);
     void CentreOnParent();
 
-    int m_curLang = 0;
+    TLang m_lang = ruRU;
     QLabel* m_version = nullptr;
     QLabel* m_web = nullptr;
     QList<QLabel*> m_mailLabels;

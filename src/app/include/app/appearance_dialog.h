@@ -2,6 +2,8 @@
 // A choice re-skins every window at once.
 #pragma once
 
+#include "link/kadrel_types.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -11,7 +13,7 @@ class TAppearanceDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TAppearanceDialog(const QString& skin, bool enabled, int lang, QWidget* parent = nullptr);
+    TAppearanceDialog(const QString& skin, bool enabled, TLang lang, QWidget* parent = nullptr);
 
 signals:
     void skinChosen(const QString& skin, bool enabled);

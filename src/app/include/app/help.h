@@ -2,6 +2,8 @@
 // hand an address (web page, e-mail, file) to the desktop.
 #pragma once
 
+#include "link/kadrel_types.h"
+
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -14,9 +16,9 @@ using TUrlOpener = std::function<bool(const QUrl& url)>;
 void SetUrlOpener(TUrlOpener opener);
 bool OpenUrl(const QUrl& url);
 
-// The help file of language `lang` (0 Russian, otherwise English) in the "Help" folder beside
+// The help file of language `lang` in the "Help" folder beside
 // the program.
-QString HelpFilePath(int lang);
+QString HelpFilePath(TLang lang);
 // Opens that file. Whether it exists is not checked and a failure is not reported: without
 // a browser or a help file nothing happens.
-void ShowHelp(int lang);
+void ShowHelp(TLang lang);

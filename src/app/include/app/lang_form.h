@@ -1,6 +1,8 @@
 // The first-run language choice: two radio buttons, the choice closes the dialog at once.
 #pragma once
 
+#include "link/kadrel_types.h"
+
 #include <QDialog>
 
 class QRadioButton;
@@ -12,17 +14,17 @@ class TLanguageForm : public QDialog
 public:
     explicit TLanguageForm(QWidget* parent = nullptr);
 
-    // 1 when English was chosen, else 0 (also when closed without a choice).
-    int Language() const;
+    // English when it was chosen, else Russian (also when closed without a choice).
+    TLang Language() const;
     QRadioButton* RussianButton() const { return m_russian; }
     QRadioButton* EnglishButton() const { return m_english; }
 
     // Shows the dialog modally and gives its Language().
-    static int Choose();
+    static TLang Choose();
 
 public slots:
-    // As if the user had picked language `lang` (0 Russian, 1 English).
-    void choose(int lang);
+    // As if the user had picked language `lang`.
+    void choose(TLang lang);
 
 private:
     QRadioButton* m_russian = nullptr;

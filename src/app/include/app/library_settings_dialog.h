@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/library_settings.h"
+#include "link/kadrel_types.h"
 
 #include <QDialog>
 
@@ -23,7 +24,7 @@ public:
     // `password` is the one entered in this run; a test of the connection may ask for and
     // keep another.
     TLibrarySettingsDialog(const TLibrarySettings& settings, const QString& configFolder,
-                           QString& password, IPrompts& prompts, int lang,
+                           QString& password, IPrompts& prompts, TLang lang,
                            QWidget* parent = nullptr);
 
     // The settings as the dialog shows them.
@@ -40,7 +41,7 @@ private:
     QString m_configFolder;
     QString& m_password;
     IPrompts& m_prompts;
-    int m_lang;
+    TLang m_lang;
     QRadioButton* m_sqlite;
     QRadioButton* m_postgres;
     QLineEdit* m_file;

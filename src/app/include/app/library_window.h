@@ -28,10 +28,10 @@ public:
     // Puts an archive file's content of a model on show; false when the user kept what was.
     using TOpenArchive = std::function<bool(TKadrelType model, const QByteArray& archive)>;
 
-    TLibraryWindow(TConnect connect, TOpenArchive open, int lang, QWidget* parent = nullptr);
+    TLibraryWindow(TConnect connect, TOpenArchive open, TLang lang, QWidget* parent = nullptr);
     ~TLibraryWindow() override;
 
-    void ApplyLanguage(int lang);
+    void ApplyLanguage(TLang lang);
     // The library is opened again at the next search: its settings changed.
     void Disconnect();
 
@@ -50,12 +50,11 @@ private:
     bool EnsureLibrary();
     void FillInstruments();
     void ShowStatus(const QString& text);
-    QString Text(const char* russian, const char* english) const;
     void ApplyTexts();
 
     TConnect m_connect;
     TOpenArchive m_open;
-    int m_lang;
+    TLang m_lang;
     std::unique_ptr<TLibrary> m_library;
     std::unique_ptr<TLibraryTableModel> m_model;
 

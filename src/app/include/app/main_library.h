@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/library_settings.h"
+#include "link/kadrel_types.h"
 
 #include <QObject>
 #include <functional>
@@ -39,7 +40,7 @@ public:
     TLibrarySettings CurrentSettings() const;
     void EditSettings();
     void ShowWindow();
-    void ApplyLanguage(int lang);
+    void ApplyLanguage(TLang lang);
 
 signals:
     // An addition failed: the library's reason, one line.

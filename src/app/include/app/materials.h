@@ -3,6 +3,7 @@
 // before edits would be lost.
 #pragma once
 
+#include "link/kadrel_types.h"
 #include "models/string_grid.h"
 
 #include <QDialog>
@@ -34,9 +35,9 @@ public:
     // The driver whose names the form shows when it is shown; none leaves the table empty.
     void SetDriver(IKadrel* driver) { m_driver = driver; }
     // Brings the texts into language `lang` (0 Russian, 1 English).
-    void ApplyLanguage(int lang);
+    void ApplyLanguage(TLang lang);
 
-    int CurLang() const { return m_curLang; }
+    TLang Language() const { return m_lang; }
     bool ExecResult() const { return m_execResult; }
     bool IsChanged() const { return m_isChanged; }
     const TStringGrid& Grid() const { return m_grid; }
@@ -69,7 +70,7 @@ private:
     TMatCellDelegate* m_delegate;
     QTableView* m_view;
     QToolBar* m_toolBar;
-    int m_curLang = 0;
+    TLang m_lang = ruRU;
     bool m_execResult = false;
     bool m_isChanged = false;
 };

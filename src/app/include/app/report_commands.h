@@ -10,7 +10,7 @@ class TReportPreview;
 
 // Print: a block of several selected rows is reported when the user does not answer No to
 // the question; No, or a single selected row, reports the whole archive.
-TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& prompts, int lang);
+TReportRange PrintReportRange(int top, int bottom, int rowCount, IPrompts& prompts, TLang lang);
 // Selected report: the selected rows, without a question.
 TReportRange SelectedReportRange(int top, int bottom);
 

@@ -17,8 +17,7 @@ class TReportHeaderDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // `lang`: 0 Russian, otherwise English.
-    TReportHeaderDialog(const TReportHeader& header, IPrompts& prompts, int lang,
+    TReportHeaderDialog(const TReportHeader& header, IPrompts& prompts, TLang lang,
                         QWidget* parent = nullptr);
 
     // What the fields hold now.
@@ -32,7 +31,7 @@ private:
     QLineEdit* AddLine(const char* name, const QString& text);
 
     IPrompts& m_prompts;
-    int m_lang;
+    TLang m_lang;
     QLineEdit* m_organization;
     QLineEdit* m_secondLine;
     QLineEdit* m_logo;

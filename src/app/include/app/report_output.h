@@ -12,7 +12,7 @@ class TReportOutput
 {
 public:
     // `lang` picks the texts; `parent` is the window the progress belongs to.
-    TReportOutput(IPrompts& prompts, int lang, QWidget* parent);
+    TReportOutput(IPrompts& prompts, TLang lang, QWidget* parent);
 
     // When a file the export would write exists, asks whether to overwrite it; any answer
     // but Yes leaves every file as it was.
@@ -23,6 +23,6 @@ public:
 
 private:
     IPrompts& m_prompts;
-    int m_lang;
+    TLang m_lang;
     QWidget* m_parent;
 };

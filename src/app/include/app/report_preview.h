@@ -24,7 +24,7 @@ class TReportPreview : public QDialog
 public:
     // The preview keeps the report; `prompts` (the file dialog, the questions and the error
     // box) must outlive it.
-    TReportPreview(std::unique_ptr<TReportLayout> report, IPrompts& prompts, int lang,
+    TReportPreview(std::unique_ptr<TReportLayout> report, IPrompts& prompts, TLang lang,
                    QWidget* parent = nullptr);
     ~TReportPreview() override;
 
@@ -48,7 +48,7 @@ private:
 
     std::unique_ptr<TReportLayout> m_report;
     IPrompts& m_prompts;
-    int m_lang;
+    TLang m_lang;
     TReportPageView* m_view;
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pageCount = nullptr;

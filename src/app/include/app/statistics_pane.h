@@ -7,6 +7,7 @@
 // asks for them again (refreshWanted) when it shows.
 #pragma once
 
+#include "link/kadrel_types.h"
 #include "models/statistics.h"
 
 #include <QDockWidget>
@@ -33,7 +34,7 @@ public:
     // The records of table rows `top` to `bottom` (the header is row 0), or every record when
     // they are one row; nothing without a driver. Figured at once while the pane is on show.
     void ShowSelection(TModelDriver* driver, int top, int bottom);
-    void ApplyLanguage(int lang);
+    void ApplyLanguage(TLang lang);
 
     // The required value entered, for the records of `driver` (a class only for model AN);
     // nothing while the field is empty or holds no value.
@@ -66,8 +67,9 @@ private:
     void ShowRequiredState();
     void SetMarks(const TStatSample& sample);
     void ApplyOrientation(Qt::DockWidgetArea area);
+    void ApplyTexts();
 
-    int m_lang = 0;
+    TLang m_lang = ruRU;
     bool m_stale = true;
     bool m_classes = false;
     bool m_requiredInvalid = false;

@@ -55,8 +55,8 @@ struct TLibrarySettings;
 // written anywhere). Throws TLibraryError.
 std::unique_ptr<TLibrary> ConnectLibrary(const TLibrarySettings& settings,
                                          const QString& configFolder, QString& password,
-                                         IPrompts& prompts, int lang);
+                                         IPrompts& prompts, TLang lang);
 
 // The note the status bar adds after its text when the library was not written, in language
-// `lang` (0 Russian, 1 English).
-QString LibraryNotUpdatedNote(const QString& reason, int lang);
+// `lang`.
+QString LibraryNotUpdatedNote(const QString& reason, TLang lang);

@@ -37,5 +37,5 @@ private:
 };
 
 // For the window: backs up the archive just read and returns nothing, or the note the
-// status bar adds after the read summary, in language `lang` (0 Russian, 1 English).
-QString BackupCompletedRead(IKadrel& driver, const QString& configFolder, int lang);
+// status bar adds after the read summary, in language `lang`.
+QString BackupCompletedRead(IKadrel& driver, const QString& configFolder, TLang lang);

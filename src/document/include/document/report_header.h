@@ -4,6 +4,8 @@
 // file of its own.
 #pragma once
 
+#include "link/kadrel_types.h"
+
 #include <QString>
 #include <vector>
 
@@ -41,11 +43,11 @@ struct TReportHeaderRow {
     QString Value;
 };
 
-// The rows of a header in language `lang` (0 Russian, otherwise English): the filled fields in
+// The rows of a header in language `lang`: the filled fields in
 // the order of the dialog, with the instrument's display name and serial number after the
 // object's rows; an empty instrument name or serial number is left out. The logo is no row.
 // None for an empty header.
-std::vector<TReportHeaderRow> ReportHeaderRows(const TReportHeader& header, int lang,
+std::vector<TReportHeaderRow> ReportHeaderRows(const TReportHeader& header, TLang lang,
                                                const QString& instrumentName,
                                                const QString& serialNumber);
 
@@ -55,10 +57,10 @@ QString InstrumentDisplayName(IKadrel& driver);
 QString InstrumentSerialNumber(IKadrel& driver);
 
 // "Испытания провел: ____ Дата: ____" or "Tested by: ____ Date: ____".
-QString SignatureLine(int lang);
+QString SignatureLine(TLang lang);
 // Its two captions, for pages that draw the blanks as lines.
-QString SignatureTestedBy(int lang);
-QString SignatureDate(int lang);
+QString SignatureTestedBy(TLang lang);
+QString SignatureDate(TLang lang);
 
 // The header's section of a profile file: whether there is one, and its keys. Values keep any
 // text: line breaks, blanks at the ends, quotes, '=', ';', '[' and any letters.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/report_header.h"
+#include "link/kadrel_types.h"
 
 #include <QRect>
 #include <QString>
@@ -39,8 +40,8 @@ struct TSettings {
     std::optional<bool> SkinEnable;
     // Whether the statistics pane is on show.
     bool StatisticsPane = false;
-    // As read: 0 Russian, 1 English.
-    int Language = 0;
+    // Stored as 0 Russian, 1 English.
+    TLang Language = ruRU;
     // As read: 0 MPa, 1 kgf/cm².
     int Dimension = 0;
     bool AutoClock = false;

@@ -30,8 +30,6 @@ uint64_t ArchOrderKey(const TArchBase& base);
 // Returns -1 when a comes first, +1 when b comes first, 0 for duplicates.
 int CompareArchRecords(const TArchBase& a, const TArchBase& b);
 
-// "АН"/"AN" and the others, indexed by device type 1 to 5 and language.
-extern const char* const DevCodeNames[6][2];
 // The serial number's letter, indexed by bits 11-15 of the serial number.
 extern const QStringList SerialLetters;
 // The serial number as the display name writes it ("A005"), with the letter of number 0 (a

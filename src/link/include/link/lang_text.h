@@ -16,9 +16,13 @@ inline QString TextIn(const TLangText& text, TLang lang)
     return QString::fromUtf8(lang == ruRU ? text.Ru : text.En);
 }
 
-// The language as the settings file stores it and the windows still pass it: 0 Russian,
-// anything else English.
+// The language as the settings file stores it: 0 Russian, anything else English.
 constexpr TLang LangFromIndex(int index)
 {
     return index == 0 ? ruRU : enUS;
+}
+
+constexpr int LangIndex(TLang lang)
+{
+    return lang == ruRU ? 0 : 1;
 }

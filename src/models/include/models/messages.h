@@ -51,8 +51,3 @@ QString Message(int id, TLang lang);
 // "Архив прочитан: 2 повторяющихся, 10 уникальных, 3 новых записей." and its English form;
 // `head` is msgArchiveReaded or msgFileOpened.
 QString DuplicateSummary(int head, int duplicates, int unique, int added, TLang lang);
-
-// The same for the windows, which keep the language as its index (0 Russian, anything else
-// English).
-QString Message(int id, int lang);
-QString DuplicateSummary(int head, int duplicates, int unique, int added, int lang);

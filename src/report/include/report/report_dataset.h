@@ -2,6 +2,8 @@
 // header and cells, the records' comments and the report's own texts.
 #pragma once
 
+#include "link/kadrel_types.h"
+
 #include <QString>
 
 class IKadrel;
@@ -12,12 +14,12 @@ class TKadrelDataSet
 public:
     // The grid and the driver are read while a report is prepared; the driver may be null
     // (comments then read as empty). `lang` picks the messages.
-    TKadrelDataSet(const TStringGrid& basicGrid, IKadrel* driver, int lang);
+    TKadrelDataSet(const TStringGrid& basicGrid, IKadrel* driver, TLang lang);
 
     // The block of grid rows to report: report row 0 is grid row `firstLine`.
     void SetRange(int firstLine, int linesTotal);
     // The language of the messages.
-    int Lang() const { return m_lang; }
+    TLang Lang() const { return m_lang; }
     int ReportFirstLine() const { return m_firstLine; }
     int ReportLinesTotal() const { return m_linesTotal; }
 
@@ -38,7 +40,7 @@ private:
 
     const TStringGrid& m_grid;
     IKadrel* m_driver;
-    int m_lang;
+    TLang m_lang;
     int m_firstLine = 0;
     int m_linesTotal = 0;
     int m_recordCount = 0;

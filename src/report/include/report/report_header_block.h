@@ -41,8 +41,7 @@ struct TReportHeaderBlock {
     std::vector<TReportHeaderRow> Rows;
     TReportLogo Logo;
     bool Signatures = false;
-    // 0 Russian, otherwise English.
-    int Lang = 0;
+    TLang Lang = ruRU;
 
     // The block above the title: any header field filled.
     bool HasBlock() const { return !Rows.empty() || !Logo.IsNull(); }
@@ -50,8 +49,8 @@ struct TReportHeaderBlock {
 
 // The block of `header` for the archive `driver` holds. A logo that cannot be read leaves the
 // block without it and puts the message for the user, in `lang`, into `logoError`.
-TReportHeaderBlock PrepareReportHeaderBlock(const TReportHeader& header, IKadrel& driver, int lang,
-                                            QString& logoError);
+TReportHeaderBlock PrepareReportHeaderBlock(const TReportHeader& header, IKadrel& driver,
+                                            TLang lang, QString& logoError);
 
 // Sizes of the block, in millimetres.
 namespace ReportHeaderBand
@@ -92,4 +91,4 @@ void PaintReportHeader(QPainter& painter, const TReportHeaderBlock& block,
                        const TReportHeaderGeometry& geometry, double leftMm, double topMm);
 
 // Paints "Tested by: ______ Date: ______" in the band of `widthMm` starting at `topMm`.
-void PaintSignatures(QPainter& painter, int lang, double leftMm, double topMm, double widthMm);
+void PaintSignatures(QPainter& painter, TLang lang, double leftMm, double topMm, double widthMm);

@@ -25,7 +25,7 @@ struct TReportRange {
 // the option "Печатать статистику" with the required value its block counts against.
 struct TReportSource {
     TReportSource() = default;
-    TReportSource(IKadrel* driver, const TStringGrid* basicGrid, int lang, bool printComments,
+    TReportSource(IKadrel* driver, const TStringGrid* basicGrid, TLang lang, bool printComments,
                   TReportHeader header = {}, bool printStatistics = false,
                   std::optional<TRequired> required = std::nullopt)
         : Driver(driver), BasicGrid(basicGrid), Lang(lang), PrintComments(printComments),
@@ -35,7 +35,7 @@ struct TReportSource {
 
     IKadrel* Driver = nullptr;
     const TStringGrid* BasicGrid = nullptr;
-    int Lang = 0;
+    TLang Lang = ruRU;
     bool PrintComments = false;
     TReportHeader Header;
     bool PrintStatistics = false;

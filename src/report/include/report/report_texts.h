@@ -2,7 +2,7 @@
 // English.
 #pragma once
 
-#include <QString>
+#include "link/lang_text.h"
 
 enum TReportText {
     rtPreviewTitle,
@@ -29,9 +29,10 @@ enum TReportText {
     rtCancel,
     rtWriteFailed,
     rtPrintFailed,
+    rtLogoNotRead,
     ReportTextCount
 };
 
-// Text `id` in language `lang` (0 Russian, anything else English). rtPageOf takes the page
-// count as %1; rtOverwrite the file name; rtWriteFailed the file name and the reason.
-QString ReportText(int id, int lang);
+// Text `id` in language `lang`; empty for an id beyond the table. rtPageOf takes the page count
+// as %1; rtOverwrite the file name; rtWriteFailed and rtLogoNotRead the file name and the reason.
+QString ReportText(int id, TLang lang);
