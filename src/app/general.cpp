@@ -195,8 +195,6 @@ void TMainForm::ChangeLanguage()
     m_session->SetLanguage(lang);
     m_discovery->SetLanguage(lang);
     ApplyLanguage(lang);
-    // Headers and names change length with the language.
-    m_tables->FitTables();
     m_session->ShowStatus(Message(msgLanguageChanged, lang));
 }
 

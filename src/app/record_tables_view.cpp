@@ -151,8 +151,10 @@ void TRecordTablesView::ShowValues()
         return;
     FillBasicGrid();
     FillDetailGrid(SelectionTop() - 1);
+    // Headers and names change length with the unit and the language.
     FitColumns(m_basicGrid);
     FitColumns(m_detailGrid);
+    emit selectionChanged();
 }
 
 void TRecordTablesView::FillBasicGrid()
@@ -163,7 +165,6 @@ void TRecordTablesView::FillBasicGrid()
     m_basicModel->refresh();
     // The selection stays where it was, as far as the new table reaches.
     SelectRows(top, bottom);
-    emit selectionChanged();
 }
 
 void TRecordTablesView::FillDetailGrid(int index)
